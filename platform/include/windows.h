@@ -1,0 +1,12 @@
+#pragma once
+// The whole platform surface, as the system's code includes it.
+
+#include "wintypes.h"
+#include "wstr.h"
+#include "winfile.h"
+#include "winreg.h"
+#include "wintime.h"
+#include "winsync.h"
+#include "wincomm.h"
+#include "winuser.h"
+#include "wingdi.h"
