@@ -81,6 +81,3 @@ HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD pro
 // The view stays at one address until unmapped.
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, size_t bytes);
 BOOL UnmapViewOfFile(LPCVOID base);
-
-// Module file name: the program's own is "\Program Files\TarvomaQ37\tarvoma.exe" in the root.
-DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD capacity);

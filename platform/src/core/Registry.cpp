@@ -1,0 +1,484 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "PlatformHost.h"
+#include "core/Internal.h"
+#include "winreg.h"
+#include "wstr.h"
+
+namespace platform {
+namespace {
+
+struct RegValue {
+    std::u16string name;  // "" is the default value
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+};
+
+struct RegKey {
+    std::u16string name;
+    std::vector<RegValue> values;                 // in the order they were first written
+    std::vector<std::shared_ptr<RegKey>> subkeys;  // in the order they were created
+    bool deleted = false;
+};
+
+bool SameName(const std::u16string& a, const std::u16string& b) {
+    return WStrICmp(a.c_str(), b.c_str()) == 0;
+}
+
+class Registry {
+public:
+    std::mutex mutex;
+    std::shared_ptr<RegKey> root = std::make_shared<RegKey>();
+    std::string filePath;
+    std::unordered_map<ULONG_PTR, std::shared_ptr<RegKey>> open;
+    ULONG_PTR nextHandle = 0x10000;
+
+    std::shared_ptr<RegKey> Resolve(HKEY key) {
+        if (key == HKEY_LOCAL_MACHINE) return root;
+        auto it = open.find(reinterpret_cast<ULONG_PTR>(key));
+        if (it == open.end() || it->second->deleted) return nullptr;
+        return it->second;
+    }
+
+    static std::shared_ptr<RegKey> Child(const std::shared_ptr<RegKey>& key, const std::u16string& name) {
+        for (auto& sub : key->subkeys) {
+            if (SameName(sub->name, name)) return sub;
+        }
+        return nullptr;
+    }
+
+    // Walks "a\b\c" below `start`; creates missing keys when `create`.
+    static std::shared_ptr<RegKey> Walk(std::shared_ptr<RegKey> start, const WCHAR* path, bool create,
+                                        bool* created) {
+        if (created) *created = false;
+        std::u16string text = path ? std::u16string(path) : std::u16string();
+        size_t begin = 0;
+        std::shared_ptr<RegKey> key = start;
+        while (begin <= text.size()) {
+            size_t end = text.find(u'\\', begin);
+            if (end == std::u16string::npos) end = text.size();
+            std::u16string part = text.substr(begin, end - begin);
+            begin = end + 1;
+            if (part.empty()) continue;
+            auto child = Child(key, part);
+            if (!child) {
+                if (!create) return nullptr;
+                child = std::make_shared<RegKey>();
+                child->name = part;
+                key->subkeys.push_back(child);
+                if (created) *created = true;
+            }
+            key = child;
+        }
+        return key;
+    }
+
+    HKEY NewHandle(std::shared_ptr<RegKey> key) {
+        ULONG_PTR value = nextHandle;
+        nextHandle += 4;
+        open.emplace(value, std::move(key));
+        return reinterpret_cast<HKEY>(value);
+    }
+
+    bool Save();
+    bool Load(const std::string& path);
+};
+
+Registry& TheRegistry() {
+    static Registry* registry = new Registry;
+    return *registry;
+}
+
+// ---- Text form ---------------------------------------------------------------------------
+
+std::string EscapeText(const std::u16string& text) {
+    std::string utf8 = Utf16ToUtf8(text);
+    std::string out;
+    for (char c : utf8) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+void WriteKey(std::ostringstream& out, const RegKey& key, const std::string& path) {
+    if (!path.empty()) {
+        out << "\n[HKEY_LOCAL_MACHINE\\" << path << "]\n";
+        for (const RegValue& value : key.values) {
+            if (value.name.empty()) out << "@=";
+            else out << "\"" << EscapeText(value.name) << "\"=";
+            if (value.type == REG_DWORD && value.data.size() == 4) {
+                DWORD v;
+                std::memcpy(&v, value.data.data(), 4);
+                char buffer[16];
+                std::snprintf(buffer, sizeof buffer, "dword:%08x", v);
+                out << buffer << "\n";
+            } else if (value.type == REG_SZ) {
+                std::u16string text;
+                for (size_t i = 0; i + 1 < value.data.size(); i += 2) {
+                    char16_t c = static_cast<char16_t>(value.data[i] | (value.data[i + 1] << 8));
+                    if (!c) break;
+                    text.push_back(c);
+                }
+                out << "\"" << EscapeText(text) << "\"\n";
+            } else {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "hex(%x):", static_cast<unsigned>(value.type));
+                out << (value.type == REG_BINARY ? std::string("hex:") : std::string(buffer));
+                for (size_t i = 0; i < value.data.size(); ++i) {
+                    std::snprintf(buffer, sizeof buffer, "%s%02x", i ? "," : "", value.data[i]);
+                    out << buffer;
+                }
+                out << "\n";
+            }
+        }
+    }
+    for (const auto& sub : key.subkeys) {
+        std::string name = Utf16ToUtf8(sub->name);
+        WriteKey(out, *sub, path.empty() ? name : path + "\\" + name);
+    }
+}
+
+bool Registry::Save() {
+    if (filePath.empty()) return true;  // no device root: the registry lives in memory only
+    std::ostringstream out;
+    out << "Windows Registry Editor Version 5.00\n";
+    WriteKey(out, *root, "");
+    std::string text = out.str();
+    // Temporary file, flushed, then renamed over the old one: a crash leaves either the old
+    // registry or the new one, never half of one.
+    std::string temp = filePath + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    bool ok = ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp.c_str(), filePath.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ParseQuoted(const std::string& line, size_t& pos, std::u16string& text) {
+    if (pos >= line.size() || line[pos] != '"') return false;
+    ++pos;
+    std::string raw;
+    while (pos < line.size() && line[pos] != '"') {
+        char c = line[pos++];
+        if (c == '\\' && pos < line.size()) {
+            char e = line[pos++];
+            raw.push_back(e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e);
+        } else {
+            raw.push_back(c);
+        }
+    }
+    if (pos >= line.size()) return false;
+    ++pos;
+    text = Utf8ToUtf16(raw);
+    return true;
+}
+
+bool Registry::Load(const std::string& path) {
+    filePath = path;
+    root = std::make_shared<RegKey>();
+    for (auto& entry : open) entry.second->deleted = true;
+    open.clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return true;  // no file yet: an empty registry
+    std::string line;
+    std::shared_ptr<RegKey> key;
+    static const std::string kRootName = "HKEY_LOCAL_MACHINE";
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() >= 3 && static_cast<unsigned char>(line[0]) == 0xEF) line.erase(0, 3);  // BOM
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            size_t close = line.rfind(']');
+            std::string name = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+            key = nullptr;
+            if (name.compare(0, kRootName.size(), kRootName) != 0) continue;  // other hives: ignored
+            std::string rest = name.substr(kRootName.size());
+            std::u16string wide = Utf8ToUtf16(rest);
+            key = Walk(root, wide.c_str(), true, nullptr);
+            continue;
+        }
+        if (!key) continue;
+        size_t pos = 0;
+        RegValue value;
+        if (line[0] == '@') {
+            pos = 1;
+        } else if (!ParseQuoted(line, pos, value.name)) {
+            continue;
+        }
+        if (pos >= line.size() || line[pos] != '=') continue;
+        ++pos;
+        std::string rest = line.substr(pos);
+        if (rest.compare(0, 6, "dword:") == 0) {
+            DWORD v = static_cast<DWORD>(std::strtoul(rest.c_str() + 6, nullptr, 16));
+            value.type = REG_DWORD;
+            value.data.resize(4);
+            std::memcpy(value.data.data(), &v, 4);
+        } else if (!rest.empty() && rest[0] == '"') {
+            size_t p = 0;
+            std::u16string text;
+            if (!ParseQuoted(rest, p, text)) continue;
+            value.type = REG_SZ;
+            for (char16_t c : text) {
+                value.data.push_back(static_cast<BYTE>(c & 0xFF));
+                value.data.push_back(static_cast<BYTE>(c >> 8));
+            }
+            value.data.push_back(0);
+            value.data.push_back(0);
+        } else if (rest.compare(0, 3, "hex") == 0) {
+            size_t colon = rest.find(':');
+            if (colon == std::string::npos) continue;
+            value.type = REG_BINARY;
+            if (rest[3] == '(') value.type = static_cast<DWORD>(std::strtoul(rest.c_str() + 4, nullptr, 16));
+            std::string bytes = rest.substr(colon + 1);
+            std::stringstream list(bytes);
+            std::string item;
+            while (std::getline(list, item, ',')) {
+                if (item.empty()) continue;
+                value.data.push_back(static_cast<BYTE>(std::strtoul(item.c_str(), nullptr, 16)));
+            }
+        } else {
+            continue;
+        }
+        bool replaced = false;
+        for (RegValue& existing : key->values) {
+            if (SameName(existing.name, value.name)) {
+                existing = value;
+                replaced = true;
+            }
+        }
+        if (!replaced) key->values.push_back(std::move(value));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LoadRegistryFile(const std::string& hostPath) {
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    return registry.Load(hostPath);
+}
+
+bool ReloadRegistry() {
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    return registry.Load(registry.filePath);
+}
+
+void ClearRegistry() {
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.root = std::make_shared<RegKey>();
+    for (auto& entry : registry.open) entry.second->deleted = true;
+    registry.open.clear();
+    registry.Save();
+}
+
+}  // namespace platform
+
+using platform::RegKey;
+using platform::RegValue;
+
+LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, DWORD, HKEY* result) {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    platform::Registry& registry = platform::TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    auto start = registry.Resolve(key);
+    if (!start) return ERROR_INVALID_HANDLE;
+    auto found = platform::Registry::Walk(start, subKey, false, nullptr);
+    if (!found) return ERROR_FILE_NOT_FOUND;
+    *result = registry.NewHandle(found);
+    return ERROR_SUCCESS;
+}
+
+LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, HKEY* result,
+                     LPDWORD disposition) {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    platform::Registry& registry = platform::TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    auto start = registry.Resolve(key);
+    if (!start) return ERROR_INVALID_HANDLE;
+    bool created = false;
+    auto found = platform::Registry::Walk(start, subKey, true, &created);
+    if (created && !registry.Save()) return ERROR_CANTWRITE;
+    if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    *result = registry.NewHandle(found);
+    return ERROR_SUCCESS;
+}
+
+LONG RegCloseKey(HKEY key) {
+    if (key == HKEY_LOCAL_MACHINE) return ERROR_SUCCESS;
+    platform::Registry& registry = platform::TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    return registry.open.erase(reinterpret_cast<ULONG_PTR>(key)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+LONG RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+    platform::Registry& registry = platform::TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    auto node = registry.Resolve(key);
+    if (!node) return ERROR_INVALID_HANDLE;
+    std::u16string wanted = name ? name : u"";
+    for (const RegValue& value : node->values) {
+        if (!platform::SameName(value.name, wanted)) continue;
+        if (type) *type = value.type;
+        DWORD needed = static_cast<DWORD>(value.data.size());
+        if (data) {
+            if (!dataSize) return ERROR_INVALID_PARAMETER;
+            if (*dataSize < needed) {
+                *dataSize = needed;
+                return ERROR_MORE_DATA;
+            }
+            if (needed) std::memcpy(data, value.data.data(), needed);
+        }
+        if (dataSize) *dataSize = needed;
+        return ERROR_SUCCESS;
+    }
+    return ERROR_FILE_NOT_FOUND;
+}
+
+LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
+    platform::Registry& registry = platform::TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    auto node = registry.Resolve(key);
+    if (!node) return ERROR_INVALID_HANDLE;
+    if (!data && dataSize) return ERROR_INVALID_PARAMETER;
+    RegValue value;
+    value.name = name ? name : u"";
+    value.type = type;
+    if (type == REG_DWORD) {
+        if (dataSize < 4) return ERROR_INVALID_PARAMETER;
+        value.data.assign(data, data + 4);
+    } else if (type == REG_SZ) {
+        // Keep the text up to its terminator (or the given length) and store it terminated.
+        size_t units = dataSize / 2;
+        size_t length = 0;
+        while (length < units && (data[2 * length] | data[2 * length + 1])) ++length;
+        value.data.assign(data, data + 2 * length);
+        value.data.push_back(0);
+        value.data.push_back(0);
+    } else {
+        value.data.assign(data, data + dataSize);
+    }
+    for (RegValue& existing : node->values) {
+        if (!platform::SameName(existing.name, value.name)) continue;
+        if (existing.type == value.type && existing.data == value.data) return ERROR_SUCCESS;  // nothing to write
+        existing.type = value.type;
+        existing.data = std::move(value.data);
+        return registry.Save() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    }
+    node->values.push_back(std::move(value));
+    return registry.Save() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+LONG RegDeleteValueW(HKEY key, LPCWSTR name) {
+    platform::Registry& registry = platform::TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    auto node = registry.Resolve(key);
+    if (!node) return ERROR_INVALID_HANDLE;
+    std::u16string wanted = name ? name : u"";
+    for (auto it = node->values.begin(); it != node->values.end(); ++it) {
+        if (platform::SameName(it->name, wanted)) {
+            node->values.erase(it);
+            return registry.Save() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+        }
+    }
+    return ERROR_FILE_NOT_FOUND;
+}
+
+static void MarkDeleted(RegKey& key) {
+    key.deleted = true;
+    for (auto& sub : key.subkeys) MarkDeleted(*sub);
+}
+
+LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
+    platform::Registry& registry = platform::TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    auto start = registry.Resolve(key);
+    if (!start || !subKey || !*subKey) return ERROR_INVALID_PARAMETER;
+    std::u16string path(subKey);
+    size_t slash = path.rfind(u'\\');
+    std::shared_ptr<RegKey> parent =
+        slash == std::u16string::npos ? start : platform::Registry::Walk(start, path.substr(0, slash).c_str(), false, nullptr);
+    std::u16string leaf = slash == std::u16string::npos ? path : path.substr(slash + 1);
+    if (!parent) return ERROR_FILE_NOT_FOUND;
+    for (auto it = parent->subkeys.begin(); it != parent->subkeys.end(); ++it) {
+        if (platform::SameName((*it)->name, leaf)) {
+            MarkDeleted(**it);
+            parent->subkeys.erase(it);
+            return registry.Save() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+        }
+    }
+    return ERROR_FILE_NOT_FOUND;
+}
+
+LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD, LPWSTR, LPDWORD, FILETIME*) {
+    platform::Registry& registry = platform::TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    auto node = registry.Resolve(key);
+    if (!node) return ERROR_INVALID_HANDLE;
+    if (!name || !nameLength) return ERROR_INVALID_PARAMETER;
+    if (index >= node->subkeys.size()) return ERROR_NO_MORE_ITEMS;
+    const std::u16string& subName = node->subkeys[index]->name;
+    if (subName.size() + 1 > *nameLength) {
+        *nameLength = static_cast<DWORD>(subName.size() + 1);
+        return ERROR_MORE_DATA;
+    }
+    WStrCopy(name, *nameLength, subName.c_str());
+    *nameLength = static_cast<DWORD>(subName.size());
+    return ERROR_SUCCESS;
+}
+
+LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD, LPDWORD type, LPBYTE data,
+                   LPDWORD dataSize) {
+    platform::Registry& registry = platform::TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    auto node = registry.Resolve(key);
+    if (!node) return ERROR_INVALID_HANDLE;
+    if (!name || !nameLength) return ERROR_INVALID_PARAMETER;
+    if (index >= node->values.size()) return ERROR_NO_MORE_ITEMS;
+    const RegValue& value = node->values[index];
+    if (value.name.size() + 1 > *nameLength) return ERROR_MORE_DATA;
+    if (data && dataSize && *dataSize < value.data.size()) {
+        *dataSize = static_cast<DWORD>(value.data.size());
+        return ERROR_MORE_DATA;
+    }
+    WStrCopy(name, *nameLength, value.name.c_str());
+    *nameLength = static_cast<DWORD>(value.name.size());
+    if (type) *type = value.type;
+    if (data && dataSize && !value.data.empty()) std::memcpy(data, value.data.data(), value.data.size());
+    if (dataSize) *dataSize = static_cast<DWORD>(value.data.size());
+    return ERROR_SUCCESS;
+}
