@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "PlatformHost.h"
+#include "PlatformTestRoot.h"
+#include "winreg.h"
+#include "wstr.h"
+
+namespace {
+
+const WCHAR kAppKey[] = u"SOFTWARE\\Apps\\Quellon TarvomaQ37";
+
+std::string ReadHostFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+HKEY CreateKey(const WCHAR* path) {
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, 0, nullptr, &key, &disposition), ERROR_SUCCESS);
+    return key;
+}
+
+void SetDword(HKEY key, const WCHAR* name, DWORD value) {
+    EXPECT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), ERROR_SUCCESS);
+}
+
+void SetString(HKEY key, const WCHAR* name, const WCHAR* text) {
+    DWORD bytes = static_cast<DWORD>((WStrLen(text) + 1) * 2);
+    EXPECT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes), ERROR_SUCCESS);
+}
+
+TEST(CoreRegistry, ValuesSurviveTheFileAndReadAsTheDeviceDid) {
+    platform::ScopedDeviceRoot root;
+    HKEY key = CreateKey(u"SOFTWARE\\Apps\\Quellon TarvomaQ37\\Init");
+    SetDword(key, u"NavViewGisX", 121517000);
+    SetString(key, u"MainMapFile", u"\\Storage Card\\台灣 \"全島\".Q37");
+    SetString(key, u"", u"default");
+    RegCloseKey(key);
+
+    std::string text = ReadHostFile(root.HostPath(platform::kRegistryFileName));
+    EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n", 0), 0u);
+    EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\Quellon TarvomaQ37\\Init]"), std::string::npos);
+    EXPECT_NE(text.find("\"NavViewGisX\"=dword:073e33c8"), std::string::npos);
+
+    ASSERT_TRUE(platform::ReloadRegistry());
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\apps\\quellon tarvomaq37\\INIT", 0, 0, &key), ERROR_SUCCESS);
+    DWORD value = 0, size = 4, type = 0;
+    EXPECT_EQ(RegQueryValueExW(key, u"navviewgisx", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(value, 121517000u);
+
+    WCHAR path[64] = {};
+    size = sizeof path;
+    EXPECT_EQ(RegQueryValueExW(key, u"MainMapFile", nullptr, &type, reinterpret_cast<BYTE*>(path), &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(path), u"\\Storage Card\\台灣 \"全島\".Q37");
+    EXPECT_EQ(size, (WStrLen(path) + 1) * 2);
+
+    // Too small: ERROR_MORE_DATA, the buffer untouched, the size needed reported.
+    WCHAR small[4] = {u'k', u'e', u'e', u'p'};
+    size = sizeof small;
+    EXPECT_EQ(RegQueryValueExW(key, u"MainMapFile", nullptr, nullptr, reinterpret_cast<BYTE*>(small), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(small[0], u'k');
+    EXPECT_EQ(size, (WStrLen(path) + 1) * 2);
+    // A string read as a DWORD does not fit either: the DWORD stays as it was.
+    value = 0;
+    size = 4;
+    EXPECT_NE(RegQueryValueExW(key, u"MainMapFile", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+    EXPECT_EQ(value, 0u);
+    // Missing value: untouched.
+    value = 55;
+    size = 4;
+    EXPECT_EQ(RegQueryValueExW(key, u"Nothing", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(value, 55u);
+    // The default value has the empty name.
+    size = sizeof path;
+    EXPECT_EQ(RegQueryValueExW(key, u"", nullptr, nullptr, reinterpret_cast<BYTE*>(path), &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(path), u"default");
+    RegCloseKey(key);
+}
+
+TEST(CoreRegistry, EnumerationKeepsCreationOrderAndEnds) {
+    platform::ScopedDeviceRoot root;
+    for (const WCHAR* name : {u"Drivers\\Active\\22", u"Drivers\\Active\\03", u"Drivers\\Active\\10"}) RegCloseKey(CreateKey(name));
+    HKEY active;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\Active", 0, 0, &active), ERROR_SUCCESS);
+    std::u16string order;
+    WCHAR name[32];
+    DWORD index = 0;
+    for (;; ++index) {
+        DWORD length = 32;
+        if (RegEnumKeyExW(active, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        order += name;
+        order += u',';
+    }
+    EXPECT_EQ(order, u"22,03,10,");
+    EXPECT_EQ(index, 3u);
+    RegCloseKey(active);
+    HKEY missing;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn", 0, 0, &missing), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(CoreRegistry, HandEditedFileLoadsAndAFailedWriteKeepsTheOldFile) {
+    platform::ScopedDeviceRoot root;
+    std::ofstream(root.HostPath(platform::kRegistryFileName))
+        << "Windows Registry Editor Version 5.00\r\n\r\n"
+           "; written by hand\r\n"
+           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\Quellon TarvomaQ37\\Init]\r\n"
+           "\"InstallMode\"=\"new\"\r\n"
+           "\"GPSAutoScale\"=dword:00000001\r\n"
+           "\"Broken line without equals\r\n"
+           "[HKEY_CURRENT_USER\\Ignored]\r\n"
+           "\"X\"=dword:1\r\n";
+    ASSERT_TRUE(platform::ReloadRegistry());
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAppKey, 0, 0, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Apps\\Quellon TarvomaQ37\\Init", 0, 0, &key), ERROR_SUCCESS);
+    WCHAR mode[8] = {};
+    DWORD size = sizeof mode;
+    EXPECT_EQ(RegQueryValueExW(key, u"InstallMode", nullptr, nullptr, reinterpret_cast<BYTE*>(mode), &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(mode), u"new");
+
+    // A write that cannot reach the disk reports failure and leaves the old file whole.
+    std::string before = ReadHostFile(root.HostPath(platform::kRegistryFileName));
+    std::filesystem::create_directory(root.HostPath(std::string(platform::kRegistryFileName) + ".tmp"));
+    DWORD one = 2;
+    EXPECT_NE(RegSetValueExW(key, u"GPSAutoScale", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    EXPECT_EQ(ReadHostFile(root.HostPath(platform::kRegistryFileName)), before);
+    RegCloseKey(key);
+}
+
+TEST(CoreRegistry, DeletedKeysAndValues) {
+    platform::ScopedDeviceRoot root;
+    HKEY key = CreateKey(u"SOFTWARE\\Apps\\Quellon TarvomaQ37\\InstVoice");
+    SetDword(key, u"A", 1);
+    EXPECT_EQ(RegDeleteValueW(key, u"a"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueW(key, u"a"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Apps\\Quellon TarvomaQ37\\InstVoice"), ERROR_SUCCESS);
+    DWORD v = 1;
+    EXPECT_NE(RegSetValueExW(key, u"A", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+}  // namespace
