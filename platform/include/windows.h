@@ -10,3 +10,4 @@
 #include "wincomm.h"
 #include "winuser.h"
 #include "wingdi.h"
+#include "winres.h"
