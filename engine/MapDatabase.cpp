@@ -1,0 +1,96 @@
+#include "engine/MapDatabase.h"
+
+#include <new>
+
+#include "engine/Geodesy.h"
+
+namespace {
+const MapHeader kEmptyHeader{};
+}
+
+MapDatabase::MapDatabase() : m_engine(new (std::nothrow) MapEngine()) {}
+
+MapDatabase::~MapDatabase() = default;
+
+int MapDatabase::ProbeMapFile(const WCHAR* path, BYTE* header2048) { return ProbeMapHeader(path, header2048); }
+
+double MapDatabase::Distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    return static_cast<double>(GreatCircleDistance(x1, y1, x2, y2));
+}
+
+const MapHeader& MapDatabase::Header() const { return m_engine ? m_engine->Header() : kEmptyHeader; }
+
+int MapDatabase::Open(const WCHAR* path, const ScreenSetup& screen, int withRouting) {
+    if (!m_engine) {
+        return 0;
+    }
+    m_view.reserved = 0;
+    const int result = m_engine->Open(path, screen, withRouting);
+    m_open = result == 1 ? 1 : 0;
+    return result == 1 ? 1 : 0;
+}
+
+void MapDatabase::Close() {
+    m_open = 0;
+    if (m_engine) {
+        m_engine->Close();
+    }
+}
+
+MapPoint MapDatabase::WorldToScreen(int32_t x, int32_t y) {
+    return m_open ? m_engine->Projection().WorldToScreen(x, y) : MapPoint{0, 0};
+}
+
+MapPoint MapDatabase::ScreenToWorld(int32_t sx, int32_t sy) {
+    return m_open ? m_engine->Projection().ScreenToWorld(sx, sy) : MapPoint{0, 0};
+}
+
+float MapDatabase::AspectAt(int32_t x, int32_t y) { return m_open ? ::AspectAt(x, y) : 0.0f; }
+
+int MapDatabase::CountyCount() { return m_open ? m_engine->AdminAreas().RowCount() : 0; }
+
+const WCHAR* MapDatabase::CountyName(int row) { return m_open ? m_engine->AdminAreas().RowName(row) : nullptr; }
+
+int MapDatabase::TownCount(int row) { return m_open ? m_engine->AdminAreas().ColumnCount(row) : 0; }
+
+const WCHAR* MapDatabase::TownName(int row, int column) {
+    return m_open ? m_engine->AdminAreas().ColumnName(row, column) : nullptr;
+}
+
+MapPoint MapDatabase::TownPosition(int row, int column) {
+    return m_open ? m_engine->AdminAreas().ColumnPosition(row, column) : MapPoint{0, 0};
+}
+
+int MapDatabase::FindCounty(const WCHAR* name) { return m_open ? m_engine->AdminAreas().FindRow(name) : 0; }
+
+int MapDatabase::FindTown(int row, const WCHAR* name) {
+    return m_open ? m_engine->AdminAreas().FindColumn(row, name) : 0;
+}
+
+int MapDatabase::SectionCount(int kind) { return m_open ? m_engine->LayerNames().SectionCount(kind) : 0; }
+
+const WCHAR* MapDatabase::SectionName(int kind, int index) {
+    return m_open ? m_engine->LayerNames().SectionName(kind, index) : nullptr;
+}
+
+int MapDatabase::FindSection(int kind, const WCHAR* name) {
+    return m_open ? m_engine->LayerNames().FindSection(kind, name) : -1;
+}
+
+int MapDatabase::PoiTableEnabled(int table) {
+    if (!m_open) {
+        return 0;
+    }
+    const SectionDescriptor* descriptor = m_engine->Descriptor(kPoiTableKind, table);
+    return descriptor != nullptr ? descriptor->enabled : 0;
+}
+
+int MapDatabase::PlanRoute(RoadSnap start, RoadSnap end, const AvoidDescriptor& avoid) {
+    if (!m_open) {
+        return 0;
+    }
+    m_open = 0;
+    const int result = m_engine->PlanRoute(start, end, avoid);
+    m_open = 1;
+    return result;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The one door to map data. Forwards every operation to the engine; while no map is open, and
+// while a route search runs, every guarded operation gives its fixed empty answer without
+// touching the engine.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/MapEngine.h"
+#include "engine/MapRecords.h"
+#include "engine/RouteTypes.h"
+#include "engine/ViewTypes.h"
+#include "wintypes.h"
+
+class MapDatabase {
+public:
+    MapDatabase();
+    MapDatabase(const MapDatabase&) = delete;
+    MapDatabase& operator=(const MapDatabase&) = delete;
+    virtual ~MapDatabase();
+
+    // Unguarded.
+    int ProbeMapFile(const WCHAR* path, BYTE* header2048);
+    double Distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    const MapHeader& Header() const;
+
+    int Open(const WCHAR* path, const ScreenSetup& screen, int withRouting);
+    void Close();
+    bool IsOpen() const { return m_open != 0; }
+
+    MapPoint WorldToScreen(int32_t x, int32_t y);
+    MapPoint ScreenToWorld(int32_t sx, int32_t sy);
+    float AspectAt(int32_t x, int32_t y);
+
+    int CountyCount();
+    const WCHAR* CountyName(int row);
+    int TownCount(int row);
+    const WCHAR* TownName(int row, int column);
+    MapPoint TownPosition(int row, int column);
+    int FindCounty(const WCHAR* name);
+    int FindTown(int row, const WCHAR* name);
+
+    int SectionCount(int kind);
+    const WCHAR* SectionName(int kind, int index);
+    int FindSection(int kind, const WCHAR* name);
+    int PoiTableEnabled(int table);
+
+    // Clears the open flag while the planner runs, so that calls made meanwhile see a closed map.
+    int PlanRoute(RoadSnap start, RoadSnap end, const AvoidDescriptor& avoid);
+
+    // The view the application fills before each query; its flag arrays are the application's.
+    ViewWindow& CurrentView() { return m_view; }
+    MapEngine& Engine() { return *m_engine; }
+
+private:
+    ViewWindow m_view{};
+    BYTE m_open = 0;
+    std::unique_ptr<MapEngine> m_engine;
+};

@@ -1,0 +1,152 @@
+#include "engine/MapEngine.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/FileRecords.h"
+#include "winfile.h"
+
+namespace {
+
+void Descramble(BYTE* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        bytes[i] ^= kMapHeaderScramble;
+    }
+}
+
+bool TagMatches(const BYTE* header) { return std::memcmp(header, kMapFileTag, sizeof(kMapFileTag)) == 0; }
+
+}  // namespace
+
+int ProbeMapHeader(const WCHAR* path, BYTE* buffer) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    DWORD read = 0;
+    // A short file is judged by its first 12 bytes like any other: the caller zeroed the buffer.
+    ReadFile(file, buffer, static_cast<DWORD>(kMapHeaderSize), &read, nullptr);
+    CloseHandle(file);
+    Descramble(buffer, kMapHeaderSize);
+    return TagMatches(buffer) ? 1 : 0;
+}
+
+MapEngine::MapEngine() = default;
+
+MapEngine::~MapEngine() { Close(); }
+
+int MapEngine::SectionCount(int kind) const {
+    return kind >= 0 && kind <= 2 ? static_cast<int>(m_descriptors[kind].size()) : 0;
+}
+
+const SectionDescriptor* MapEngine::Descriptor(int kind, int index) const {
+    if (index < 0 || index >= SectionCount(kind)) {
+        return nullptr;
+    }
+    return &m_descriptors[kind][index];
+}
+
+int MapEngine::Open(const WCHAR* path, const ScreenSetup& screen, int withRouting) {
+    // 1. The whole file, read-only.
+    if (!m_file.Open(path)) {
+        return 0;
+    }
+    m_viewBase = m_file.Base();
+    // 2. The header.
+    if (!m_file.Read(0, kMapHeaderSize, &m_header)) {
+        return 0;
+    }
+    Descramble(reinterpret_cast<BYTE*>(&m_header), kMapHeaderSize);
+    if (!TagMatches(reinterpret_cast<const BYTE*>(&m_header))) {
+        return 0;
+    }
+    // 3. and 4. Directory, layer names, county and town table.
+    if (!ReadDirectory()) {
+        return 0;
+    }
+    if (!m_adminAreas.Load(m_file, m_adminBlockOffset)) {
+        return 0;
+    }
+    // 5. The sections: each must lie inside the file.
+    for (const auto& descriptors : m_descriptors) {
+        for (const SectionDescriptor& d : descriptors) {
+            if (!m_file.Contains(d.offset, d.length) || d.recordCount < 0) {
+                return 0;
+            }
+        }
+    }
+    // 6. Scratch for the largest feature's points.
+    if (m_header.maxPointCount < 0) {
+        return 0;
+    }
+    m_pointBufferSize = static_cast<size_t>(m_header.maxPointCount) + 10;
+    m_pointBuffer.reset(new (std::nothrow) MapPoint[m_pointBufferSize]);
+    if (!m_pointBuffer) {
+        m_pointBufferSize = 0;
+        return 0;
+    }
+    // 7. The road graph lies after the last area layer.
+    if (withRouting && !AttachRoadGraph()) {
+        return 0;
+    }
+    (void)screen;
+    return 1;
+}
+
+int MapEngine::ReadDirectory() {
+    const int32_t entryCount = m_header.sectionCount;
+    if (entryCount < 0 || !m_file.Contains(kMapHeaderSize, uint64_t{kSectionDescriptorSize} * entryCount)) {
+        return 0;
+    }
+    int previousKind = kPoiTableKind;
+    uint64_t subCategoryNames = 0;
+    for (int32_t i = 0; i < entryCount; ++i) {
+        const SectionDescriptor d =
+            LoadFileRecord<SectionDescriptor>(m_viewBase + kMapHeaderSize + uint64_t{kSectionDescriptorSize} * i);
+        // POI tables, then line layers, then area layers: a section's index within its kind is its
+        // position in this order, so an entry out of order would be read as the wrong kind.
+        if (d.kind < kPoiTableKind || d.kind > kAreaLayerKind || d.kind < previousKind) {
+            return 0;
+        }
+        previousKind = d.kind;
+        if (d.kind == kPoiTableKind && d.subCategoryCount > 0) {
+            subCategoryNames += static_cast<uint64_t>(d.subCategoryCount);
+        }
+        m_descriptors[d.kind].push_back(d);
+        m_layerNames.Add(d.kind, d.name);
+    }
+    m_adminBlockOffset =
+        kMapHeaderSize + uint64_t{kSectionDescriptorSize} * entryCount + kSubCategoryNameSize * subCategoryNames;
+    return 1;
+}
+
+int MapEngine::AttachRoadGraph() {
+    // The road graph starts at the end of the last area layer; a map without area layers has no
+    // place for it.
+    if (m_descriptors[kAreaLayerKind].empty()) {
+        return 0;
+    }
+    return 1;
+}
+
+int MapEngine::PlanRoute(const RoadSnap& start, const RoadSnap& end, const AvoidDescriptor& avoid) {
+    if (m_testPlanner) {
+        return m_testPlanner(start, end, avoid);
+    }
+    return -1;
+}
+
+void MapEngine::Close() { CloseMapFile(); }
+
+void MapEngine::CloseMapFile() {
+    m_pointBuffer.reset();
+    m_pointBufferSize = 0;
+    m_adminAreas.Clear();
+    m_layerNames.Clear();
+    for (auto& descriptors : m_descriptors) {
+        descriptors.clear();
+    }
+    m_adminBlockOffset = 0;
+    m_viewBase = nullptr;
+    m_file.Close();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The map database engine: maps a ".Q37" file, checks and copies its header, reads its
+// directory, its county and town table and its layer names, and builds the section objects.
+// Every count and offset of the file is checked against the file size at open; a file that does
+// not hold together is refused, so nothing later reads outside the view.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/AdminAreaTable.h"
+#include "engine/LayerNameLists.h"
+#include "engine/MapRecords.h"
+#include "engine/MappedMapFile.h"
+#include "engine/RouteTypes.h"
+#include "engine/ViewProjection.h"
+#include "engine/ViewTypes.h"
+#include "wintypes.h"
+
+// Reads the 2048-byte header of a map file into `buffer` (which the caller zeroes) without
+// mapping it: 1 when the file's tag matches.
+int ProbeMapHeader(const WCHAR* path, BYTE* buffer);
+
+class MapEngine {
+public:
+    MapEngine();
+    MapEngine(const MapEngine&) = delete;
+    MapEngine& operator=(const MapEngine&) = delete;
+    ~MapEngine();
+
+    // 1 when the map is open; 0 leaves it partly open for Close to release.
+    int Open(const WCHAR* path, const ScreenSetup& screen, int withRouting);
+    void Close();
+
+    const MapHeader& Header() const { return m_header; }
+    const AdminAreaTable& AdminAreas() const { return m_adminAreas; }
+    const LayerNameLists& LayerNames() const { return m_layerNames; }
+    ViewProjection& Projection() { return m_projection; }
+    const MappedMapFile& File() const { return m_file; }
+
+    int SectionCount(int kind) const;
+    // The descriptor of the index-th section of a kind; null when there is none.
+    const SectionDescriptor* Descriptor(int kind, int index) const;
+
+    // Route planning; until the planner is attached a plan finds no path (-1). Tests may put a
+    // planner of their own in its place.
+    using Planner = std::function<int(const RoadSnap& start, const RoadSnap& end, const AvoidDescriptor& avoid)>;
+    void SetPlannerForTesting(Planner planner) { m_testPlanner = std::move(planner); }
+    int PlanRoute(const RoadSnap& start, const RoadSnap& end, const AvoidDescriptor& avoid);
+
+private:
+    int ReadDirectory();
+    int AttachRoadGraph();
+    void CloseMapFile();
+
+    std::unique_ptr<MapPoint[]> m_pointBuffer;  // scratch for decoding geometry
+    size_t m_pointBufferSize = 0;
+    MappedMapFile m_file;
+    const BYTE* m_viewBase = nullptr;
+    ViewProjection m_projection;
+    MapHeader m_header{};
+    LayerNameLists m_layerNames;
+    AdminAreaTable m_adminAreas;
+    std::vector<SectionDescriptor> m_descriptors[3];
+    uint64_t m_adminBlockOffset = 0;
+    Planner m_testPlanner;
+};

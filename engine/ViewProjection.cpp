@@ -1,0 +1,104 @@
+#include "engine/ViewProjection.h"
+
+#include <cmath>
+
+#include "engine/Geodesy.h"
+
+namespace {
+constexpr float kRadiansPerDegree = 0.0174533f;
+constexpr int64_t kFullTurn = 360000000;  // 360 degrees in map units
+
+int32_t Trunc(float v) { return static_cast<int32_t>(v); }
+int32_t Trunc(double v) { return static_cast<int32_t>(v); }
+}  // namespace
+
+void ViewProjection::Set(int32_t screenWidth, int32_t screenHeight, int32_t anchorX, int32_t anchorY, int32_t centreX,
+                         int32_t centreY, int32_t worldWidth, int32_t worldHeight, int32_t rotation) {
+    m_screenWidth = screenWidth;
+    m_screenHeight = screenHeight;
+    m_anchorX = anchorX;
+    m_anchorY = anchorY;
+    m_centreX = centreX;
+    m_centreY = centreY;
+    m_worldWidth = worldWidth;
+    m_worldHeight = worldHeight;
+    m_rotation = rotation;
+    // A zero screen would divide by zero; it is treated as one pixel.
+    const float width = screenWidth > 0 ? static_cast<float>(screenWidth) : 1.0f;
+    const float height = screenHeight > 0 ? static_cast<float>(screenHeight) : 1.0f;
+    m_left = centreX - Trunc(static_cast<float>(anchorX) / width * static_cast<float>(worldWidth));
+    m_bottom = centreY - Trunc((1.0f - static_cast<float>(anchorY) / height) * static_cast<float>(worldHeight));
+    m_right = m_left + worldWidth;
+    m_top = m_bottom + worldHeight;
+    m_unitsPerPixelX = static_cast<float>(worldWidth) / width;
+    m_unitsPerPixelY = static_cast<float>(worldHeight) / height;
+    m_rotationAnchorX = anchorX;
+    m_rotationAnchorY = anchorY;
+    m_rotationRemainder = rotation % 360;
+    const float angle = static_cast<float>(m_rotationRemainder % 360) * kRadiansPerDegree;
+    m_sin = static_cast<float>(std::sin(static_cast<double>(angle)));
+    m_cos = static_cast<float>(std::cos(static_cast<double>(angle)));
+    m_inverseRotationRemainder = (-static_cast<int64_t>(rotation)) % 360;
+    m_inverseAngle = static_cast<float>((m_inverseRotationRemainder + 180) % 360) * 3.14159265f / 180.0f;
+}
+
+MapPoint ViewProjection::WorldToScreenFlat(int32_t x, int32_t y) const {
+    int64_t wx = x;
+    if (m_wrapMode == kShiftWest) {
+        wx -= kFullTurn;
+    } else if (m_wrapMode == kShiftEast) {
+        wx += kFullTurn;
+    }
+    if (m_unitsPerPixelX == 0.0f || m_unitsPerPixelY == 0.0f) {
+        return MapPoint{0, 0};
+    }
+    const int32_t sx = Trunc(static_cast<float>(wx - m_left) / m_unitsPerPixelX);
+    const int32_t sy = m_screenHeight - Trunc(static_cast<float>(static_cast<int64_t>(y) - m_bottom) / m_unitsPerPixelY);
+    return MapPoint{sx, sy};
+}
+
+MapPoint ViewProjection::RotateScreen(MapPoint screen) const {
+    if (m_rotationRemainder == 0) {
+        return screen;
+    }
+    const float dx = static_cast<float>(screen.x - m_rotationAnchorX);
+    const float dy = static_cast<float>(screen.y - m_rotationAnchorY);
+    return MapPoint{m_rotationAnchorX + Trunc(m_cos * dx - m_sin * dy), m_rotationAnchorY + Trunc(m_sin * dx + m_cos * dy)};
+}
+
+MapPoint ViewProjection::ScreenToWorld(int32_t sx, int32_t sy) const {
+    double px = sx;
+    double py = sy;
+    if (m_inverseRotationRemainder != 0) {
+        // The inverse of RotateScreen: turn back by the rotation about the anchor.
+        const double angle = static_cast<double>(m_rotationRemainder) * kRadiansPerDegree;
+        const double c = std::cos(angle);
+        const double s = std::sin(angle);
+        const double dx = sx - m_rotationAnchorX;
+        const double dy = sy - m_rotationAnchorY;
+        px = m_rotationAnchorX + Trunc(c * dx + s * dy);
+        py = m_rotationAnchorY + Trunc(c * dy - s * dx);
+    }
+    int64_t x = Trunc(static_cast<double>(m_unitsPerPixelX) * px + m_left);
+    const int32_t y = Trunc((m_screenHeight - py) * static_cast<double>(m_unitsPerPixelY) + m_bottom);
+    if (m_wrapMode == kShiftWest) {
+        x += kFullTurn;
+    } else if (m_wrapMode == kShiftEast) {
+        x -= kFullTurn;
+    }
+    return MapPoint{static_cast<int32_t>(x), y};
+}
+
+MapPoint ViewProjection::RotateWorld(int32_t x, int32_t y) const {
+    const float dx = static_cast<float>(static_cast<int64_t>(x) - m_centreX);
+    const float dy = static_cast<float>(static_cast<int64_t>(y) - m_centreY);
+    return MapPoint{m_centreX + Trunc(m_cos * dx - m_sin * dy), m_centreY + Trunc(m_sin * dx + m_cos * dy)};
+}
+
+float AspectAt(int32_t x, int32_t y) {
+    const float eastWest = GreatCircleDistance(x - 5000, y, x + 5000, y);
+    if (eastWest == 0.0f) {
+        return 0.0f;
+    }
+    return GreatCircleDistance(x, y - 5000, x, y + 5000) / eastWest;
+}
