@@ -1,0 +1,81 @@
+#include "wm/ModalLoop.h"
+
+#include <algorithm>
+
+#include "PlatformDisplay.h"
+
+#include "wm/WmState.h"
+
+namespace platform::wm {
+
+INT_PTR RunModalLoop(ModalState& state, const ModalOptions& options, INT_PTR failResult) {
+    const bool ownerWasEnabled = options.owner && IsWindowEnabled(options.owner);
+    if (ownerWasEnabled) EnableWindow(options.owner, FALSE);
+    while (!state.ended) {
+        MSG message;
+        if (!GetMessageW(&message, nullptr, 0, 0)) {
+            state.quit = true;
+            state.result = failResult;
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (options.preTranslate && options.preTranslate(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    if (ownerWasEnabled) EnableWindow(options.owner, TRUE);
+    return state.result;
+}
+
+}  // namespace platform::wm
+
+namespace platform {
+
+int PumpMessages() {
+    int dispatched = 0;
+    // Bounded, so a window that never validates its WM_PAINT cannot hang a test.
+    for (int guard = 0; guard < 100000; ++guard) {
+        MSG message;
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) break;
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+        ++dispatched;
+    }
+    return dispatched;
+}
+
+void ResetWindowManager() {
+    auto& s = wm::State();
+    std::vector<HWND> mine;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        for (HWND h : s.topLevel) {
+            wm::Window* w = wm::Find(s, h);
+            if (w && w->thread == std::this_thread::get_id()) mine.push_back(h);
+        }
+    }
+    for (HWND h : mine) DestroyWindow(h);
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        for (auto it = s.windows.begin(); it != s.windows.end();)
+            it = it->second->thread == std::this_thread::get_id() ? s.windows.erase(it) : std::next(it);
+        s.topLevel.erase(std::remove_if(s.topLevel.begin(), s.topLevel.end(),
+                                        [&s](HWND h) { return !wm::Find(s, h); }),
+                         s.topLevel.end());
+        s.classes.clear();
+        s.timers.clear();
+        s.hotKeys.clear();
+        s.focus = s.active = s.capture = nullptr;
+        wm::ThreadQueue& q = wm::QueueOfCurrentThread(s);
+        q.posted.clear();
+        q.quitPosted = false;
+    }
+    wm::ResetKeyboardState();
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+}
+
+}  // namespace platform
