@@ -1,0 +1,15 @@
+#pragma once
+// Test seam of the waits: lets a test know that another thread has started a timed wait before
+// it moves the fake clock. Nothing here exists on the device.
+
+#include <cstddef>
+
+namespace platform {
+
+// Threads currently blocked in WaitForSingleObject / WaitForMultipleObjects.
+size_t BlockedWaitCount();
+// Returns once at least `count` threads are blocked in waits (polls the host clock, so use it
+// only in tests); false after about 10 s of waiting.
+bool AwaitBlockedWaits(size_t count);
+
+}  // namespace platform
