@@ -34,37 +34,6 @@ T* MakeStock(std::unique_ptr<T> object) {
     return raw;
 }
 
-const COLORREF kSysColors[kSysColorCount] = {
-    RGB(200, 200, 200),  // scroll bar
-    RGB(0, 128, 128),    // desktop
-    RGB(0, 0, 128),      // active caption
-    RGB(128, 128, 128),  // inactive caption
-    RGB(255, 255, 255),  // menu
-    RGB(255, 255, 255),  // window
-    RGB(0, 0, 0),        // window frame
-    RGB(0, 0, 0),        // menu text
-    RGB(0, 0, 0),        // window text
-    RGB(255, 255, 255),  // caption text
-    RGB(192, 192, 192),  // active border
-    RGB(192, 192, 192),  // inactive border
-    RGB(128, 128, 128),  // application workspace
-    RGB(0, 0, 128),      // highlight
-    RGB(255, 255, 255),  // highlight text
-    RGB(192, 192, 192),  // button face
-    RGB(128, 128, 128),  // button shadow
-    RGB(128, 128, 128),  // grey text
-    RGB(0, 0, 0),        // button text
-    RGB(192, 192, 192),  // inactive caption text
-    RGB(255, 255, 255),  // button highlight
-    RGB(0, 0, 0),        // 3D dark shadow
-    RGB(224, 224, 224),  // 3D light
-    RGB(0, 0, 0),        // tooltip text
-    RGB(255, 255, 225),  // tooltip background
-    RGB(255, 255, 255),  // static background
-    RGB(0, 0, 0),        // static text
-    RGB(0, 0, 128),      // gradient active caption
-    RGB(128, 128, 128),  // gradient inactive caption
-};
 
 }  // namespace
 
@@ -211,7 +180,7 @@ Brush* SysColorBrush(int index) {
     Brush*& slot = brushes[size_t(index)];
     if (!slot) {
         auto brush = std::make_unique<Brush>();
-        brush->color = kSysColors[index];
+        brush->color = GetSysColor(index);
         slot = MakeStock(std::move(brush));
     }
     return slot;
@@ -260,11 +229,6 @@ void AddDisjoint(std::vector<RECT>& rects, const RECT& r) {
 
 }  // namespace platform::gdi
 
-DWORD GetSysColor(int index) {
-    index &= ~platform::gdi::kSysColorIndexFlag;
-    if (index < 0 || index >= platform::gdi::kSysColorCount) return 0;
-    return platform::gdi::kSysColors[index];
-}
 
 HBRUSH GetSysColorBrush(int index) {
     platform::gdi::Brush* brush = platform::gdi::SysColorBrush(index);
