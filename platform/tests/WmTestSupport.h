@@ -22,6 +22,8 @@ struct Received {
 
 class WmTest : public ::testing::Test {
 protected:
+    static constexpr COLORREF kUnpainted = RGB(64, 64, 64);
+
     // Handles a message itself when it returns true (its result in `result`).
     using Handler = std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT& result)>;
 
@@ -50,10 +52,12 @@ protected:
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
         wc.lpszClassName = u"WmTest";
         ASSERT_NE(RegisterClassW(&wc), 0);
-        // The screen starts black, so every painted pixel shows.
+        // The screen starts in a colour no window paints, so every painted pixel shows.
         HDC screen = GetDC(nullptr);
         RECT all{0, 0, 240, 320};
-        FillRect(screen, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        HBRUSH unpainted = CreateSolidBrush(kUnpainted);
+        FillRect(screen, &all, unpainted);
+        DeleteObject(unpainted);
         ReleaseDC(nullptr, screen);
     }
 

@@ -23,7 +23,8 @@ struct Hook {
 
 struct InputState {
     std::mutex mutex;
-    std::array<bool, 256> keyDown{};
+    std::array<bool, 256> keyDown{};       // as the events happen (GetAsyncKeyState, hot keys)
+    std::array<bool, 256> keyDownSync{};   // as the key messages are retrieved (GetKeyState)
     std::vector<Hook> hooks;   // the most recent first: it sees an event first
     ULONG_PTR nextHook = 0x20000;
     std::map<HACCEL, std::vector<ACCEL>> accelerators;
@@ -36,18 +37,25 @@ InputState& Input() {
     return *state;
 }
 
-bool KeyIsDown(int key) {
+bool KeyIsDown(int key, bool sync) {
     auto& in = Input();
     std::lock_guard<std::mutex> lock(in.mutex);
-    return in.keyDown[static_cast<size_t>(key & 0xFF)];
+    return (sync ? in.keyDownSync : in.keyDown)[static_cast<size_t>(key & 0xFF)];
 }
 
-UINT HeldModifiers() {
+UINT HeldModifiers(bool sync) {
     UINT held = 0;
-    if (KeyIsDown(VK_MENU)) held |= MOD_ALT;
-    if (KeyIsDown(VK_CONTROL)) held |= MOD_CONTROL;
-    if (KeyIsDown(VK_SHIFT)) held |= MOD_SHIFT;
+    if (KeyIsDown(VK_MENU, sync)) held |= MOD_ALT;
+    if (KeyIsDown(VK_CONTROL, sync)) held |= MOD_CONTROL;
+    if (KeyIsDown(VK_SHIFT, sync)) held |= MOD_SHIFT;
     return held;
+}
+
+void SetKey(std::array<bool, 256>& keys, BYTE key, bool down) {
+    keys[key] = down;
+    // The left and right variants count as the plain modifier as well.
+    if (key == VK_LSHIFT || key == VK_RSHIFT) keys[VK_SHIFT] = down;
+    if (key == VK_LCONTROL || key == VK_RCONTROL) keys[VK_CONTROL] = down;
 }
 
 // Runs the hook chain from `from` on; the result of the first hook, or 0 without hooks.
@@ -80,13 +88,10 @@ void KeyEvent(BYTE key, bool up, bool injected) {
         auto& in = Input();
         std::lock_guard<std::mutex> lock(in.mutex);
         wasDown = in.keyDown[key];
-        in.keyDown[key] = !up;
-        // The left and right variants count as the plain modifier as well.
-        if (key == VK_LSHIFT || key == VK_RSHIFT) in.keyDown[VK_SHIFT] = !up;
-        if (key == VK_LCONTROL || key == VK_RCONTROL) in.keyDown[VK_CONTROL] = !up;
+        SetKey(in.keyDown, key, !up);
     }
 
-    const UINT held = HeldModifiers();
+    const UINT held = HeldModifiers(false);
     HotKey hot{};
     bool isHot = false;
     {
@@ -155,10 +160,20 @@ void StylusEvent(UINT message, int x, int y) {
 
 }  // namespace
 
+void NoteKeyMessageRetrieved(const MSG& message) {
+    const bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+    const bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
+    if (!down && !up) return;
+    auto& in = Input();
+    std::lock_guard<std::mutex> lock(in.mutex);
+    SetKey(in.keyDownSync, static_cast<BYTE>(message.wParam), down);
+}
+
 void ResetKeyboardState() {
     auto& in = Input();
     std::lock_guard<std::mutex> lock(in.mutex);
     in.keyDown.fill(false);
+    in.keyDownSync.fill(false);
     in.hooks.clear();
     in.accelerators.clear();
 }
@@ -167,9 +182,10 @@ void ResetKeyboardState() {
 
 using namespace platform::wm;
 
-SHORT GetKeyState(int virtualKey) { return KeyIsDown(virtualKey) ? static_cast<SHORT>(0x8000) : 0; }
+// As of the key message being handled, so a handler sees Ctrl as it was when its key was pressed.
+SHORT GetKeyState(int virtualKey) { return KeyIsDown(virtualKey, true) ? static_cast<SHORT>(0x8000) : 0; }
 
-SHORT GetAsyncKeyState(int virtualKey) { return GetKeyState(virtualKey); }
+SHORT GetAsyncKeyState(int virtualKey) { return KeyIsDown(virtualKey, false) ? static_cast<SHORT>(0x8000) : 0; }
 
 void keybd_event(BYTE virtualKey, BYTE scanCode, DWORD flags, ULONG_PTR extraInfo) {
     KeyEvent(virtualKey, (flags & KEYEVENTF_KEYUP) != 0, true);
@@ -277,7 +293,7 @@ int TranslateAcceleratorW(HWND window, HACCEL table, LPMSG message) {
         if (it == in.accelerators.end()) return 0;
         entries = it->second;
     }
-    const UINT held = HeldModifiers();
+    const UINT held = HeldModifiers(true);
     for (const ACCEL& a : entries) {
         const bool virtualKey = (a.fVirt & FVIRTKEY) != 0;
         if (a.key != static_cast<WORD>(message->wParam)) continue;

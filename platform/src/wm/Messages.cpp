@@ -74,6 +74,8 @@ bool Retrieve(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove
                 *out = *it;
                 if (remove) q.posted.erase(it);
                 q.last = *out;
+                lock.unlock();
+                if (remove) NoteKeyMessageRetrieved(*out);
                 return true;
             }
             ++it;

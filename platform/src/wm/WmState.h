@@ -148,5 +148,7 @@ bool PostToWindowQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
 // The next window of this thread that needs WM_PAINT.
 HWND WindowNeedingPaintLocked(WmState& s, std::thread::id thread, HWND filter);
 void ResetKeyboardState();
+// A key message left its queue: the key state GetKeyState reports follows it.
+void NoteKeyMessageRetrieved(const MSG& message);
 
 }  // namespace platform::wm
