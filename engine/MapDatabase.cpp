@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/Geodesy.h"
+#include "wstr.h"
 
 namespace {
 const MapHeader kEmptyHeader{};
@@ -83,6 +84,58 @@ int MapDatabase::PoiTableEnabled(int table) {
     }
     const SectionDescriptor* descriptor = m_engine->Descriptor(kPoiTableKind, table);
     return descriptor != nullptr ? descriptor->enabled : 0;
+}
+
+void MapDatabase::SetScreen(const ScreenSetup& screen) {
+    if (m_open) {
+        m_engine->Query().SetScreen(screen);
+    }
+}
+
+const DisplayLists* MapDatabase::GetDisplayLists() { return m_open ? m_engine->Query().Lists() : nullptr; }
+
+int MapDatabase::QueryView(ViewWindow& window) { return m_open ? m_engine->Query().SetView(window) : 0; }
+
+const RouteOverlayLists* MapDatabase::GetRouteOverlay() { return m_open ? m_engine->Query().Overlay() : nullptr; }
+
+int MapDatabase::BuildRouteOverlay(const ViewWindow& window, const ComputedRoute* route) {
+    return m_open ? m_engine->Query().BuildRouteOverlay(window, route) : 0;
+}
+
+int MapDatabase::Identify(int32_t sx, int32_t sy, SearchResult* result, int poiRadius, int lineRadius, int areaFlag) {
+    return m_open ? m_engine->Query().Identify(sx, sy, result, poiRadius, lineRadius, areaFlag) : 0;
+}
+
+int MapDatabase::HasData(int which) {
+    if (!m_open) {
+        return 0;
+    }
+    if (which == 1) {
+        // Door-number tables are the POI tables named for the three cities that have them.
+        static const char16_t* const kDoorTables[] = {u"TPDoor", u"TCDoor", u"KSDoor"};
+        for (int t = 0; t < m_engine->SectionCount(kPoiTableKind); ++t) {
+            const SectionDescriptor* d = m_engine->Descriptor(kPoiTableKind, t);
+            for (const char16_t* prefix : kDoorTables) {
+                if (WStrNCmp(d->name, prefix, 6) == 0 && d->recordCount > 0) {
+                    return 1;
+                }
+            }
+        }
+        return 0;
+    }
+    return 0;  // no road graph is attached yet
+}
+
+int MapDatabase::AreaInfo(int32_t featureId, SearchResult* result) {
+    return m_open ? m_engine->AreaInfo(featureId, result) : 0;
+}
+
+int MapDatabase::LineInfo(int32_t featureId, SearchResult* result) {
+    return m_open ? m_engine->LineInfo(featureId, result) : 0;
+}
+
+const BYTE* MapDatabase::LineGeometry(int32_t featureId) {
+    return m_open ? m_engine->LineGeometry(featureId) : nullptr;
 }
 
 int MapDatabase::PlanRoute(RoadSnap start, RoadSnap end, const AvoidDescriptor& avoid) {

@@ -9,6 +9,8 @@
 #include "engine/MapEngine.h"
 #include "engine/MapRecords.h"
 #include "engine/RouteTypes.h"
+#include "engine/SearchResult.h"
+#include "engine/ViewQuery.h"
 #include "engine/ViewTypes.h"
 #include "wintypes.h"
 
@@ -44,6 +46,19 @@ public:
     const WCHAR* SectionName(int kind, int index);
     int FindSection(int kind, const WCHAR* name);
     int PoiTableEnabled(int table);
+
+    void SetScreen(const ScreenSetup& screen);
+    const DisplayLists* GetDisplayLists();
+    // Refills the display lists for the window (its centre x is normalised in place).
+    int QueryView(ViewWindow& window);
+    const RouteOverlayLists* GetRouteOverlay();
+    int BuildRouteOverlay(const ViewWindow& window, const ComputedRoute* route);
+    int Identify(int32_t sx, int32_t sy, SearchResult* result, int poiRadius, int lineRadius, int areaFlag);
+    // which: 0 road graph, 1 door-number tables.
+    int HasData(int which);
+    int AreaInfo(int32_t featureId, SearchResult* result);
+    int LineInfo(int32_t featureId, SearchResult* result);
+    const BYTE* LineGeometry(int32_t featureId);
 
     // Clears the open flag while the planner runs, so that calls made meanwhile see a closed map.
     int PlanRoute(RoadSnap start, RoadSnap end, const AvoidDescriptor& avoid);

@@ -4,6 +4,8 @@
 #include <new>
 
 #include "engine/FileRecords.h"
+#include "engine/Geodesy.h"
+#include "engine/SearchResult.h"
 #include "winfile.h"
 
 namespace {
@@ -67,13 +69,9 @@ int MapEngine::Open(const WCHAR* path, const ScreenSetup& screen, int withRoutin
     if (!m_adminAreas.Load(m_file, m_adminBlockOffset)) {
         return 0;
     }
-    // 5. The sections: each must lie inside the file.
-    for (const auto& descriptors : m_descriptors) {
-        for (const SectionDescriptor& d : descriptors) {
-            if (!m_file.Contains(d.offset, d.length) || d.recordCount < 0) {
-                return 0;
-            }
-        }
+    // 5. The sections, each of which must lie inside the file and hold its own tables.
+    if (!BuildSections()) {
+        return 0;
     }
     // 6. Scratch for the largest feature's points.
     if (m_header.maxPointCount < 0) {
@@ -89,7 +87,10 @@ int MapEngine::Open(const WCHAR* path, const ScreenSetup& screen, int withRoutin
     if (withRouting && !AttachRoadGraph()) {
         return 0;
     }
-    (void)screen;
+    // 8. The viewport query; search, planner and matcher join here as they arrive.
+    if (!m_viewQuery.Open(this, screen)) {
+        return 0;
+    }
     return 1;
 }
 
@@ -120,6 +121,91 @@ int MapEngine::ReadDirectory() {
     return 1;
 }
 
+int MapEngine::BuildSections() {
+    for (const auto& descriptors : m_descriptors) {
+        for (const SectionDescriptor& d : descriptors) {
+            if (!m_file.Contains(d.offset, d.length) || d.recordCount < 0) {
+                return 0;
+            }
+        }
+    }
+    for (const SectionDescriptor& d : m_descriptors[kPoiTableKind]) {
+        m_poiTables.push_back(std::make_unique<PoiTable>(m_file, m_adminAreas, d));
+        if (!m_poiTables.back()->Open()) {
+            return 0;
+        }
+    }
+    for (int kind : {kLineLayerKind, kAreaLayerKind}) {
+        auto& layers = kind == kLineLayerKind ? m_lineLayers : m_areaLayers;
+        for (const SectionDescriptor& d : m_descriptors[kind]) {
+            layers.push_back(std::make_unique<FeatureLayer>(m_file, m_adminAreas, d));
+            if (!layers.back()->Open()) {
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+int MapEngine::LineInfo(int32_t featureId, SearchResult* result) {
+    for (auto& layer : m_lineLayers) {
+        if (layer->LocalIndex(featureId) >= 0) {
+            return layer->FillResultById(featureId, result);
+        }
+    }
+    return 0;
+}
+
+int MapEngine::AreaInfo(int32_t featureId, SearchResult* result) {
+    for (auto& layer : m_areaLayers) {
+        if (layer->LocalIndex(featureId) >= 0) {
+            return layer->FillResultById(featureId, result);
+        }
+    }
+    return 0;
+}
+
+const BYTE* MapEngine::LineGeometry(int32_t featureId) {
+    for (auto& layer : m_lineLayers) {
+        if (layer->LocalIndex(featureId) >= 0) {
+            return layer->GeometryAddressById(featureId);
+        }
+    }
+    return nullptr;
+}
+
+MapPoint MapEngine::LinePoint(int32_t featureId, int n) {
+    for (auto& layer : m_lineLayers) {
+        const MapPoint p = layer->PointOf(featureId, n);
+        if (!(p == MapPoint{0, 0})) {
+            return p;
+        }
+    }
+    return MapPoint{0, 0};
+}
+
+float MapEngine::LineLength(int32_t featureId) {
+    SearchResult info;
+    if (!LineInfo(featureId, &info)) {
+        return 0.0f;
+    }
+    float length = 0.0f;
+    MapPoint previous = LinePoint(featureId, 0);
+    for (int i = 1; i < info.pointCount; ++i) {
+        const MapPoint next = LinePoint(featureId, i);
+        length += GreatCircleDistance(previous.x, previous.y, next.x, next.y);
+        previous = next;
+    }
+    return length;
+}
+
+int MapEngine::NodePosition(int32_t nodeId, MapPoint* position) {
+    if (m_testNodes) {
+        return m_testNodes(nodeId, position);
+    }
+    return 0;
+}
+
 int MapEngine::AttachRoadGraph() {
     // The road graph starts at the end of the last area layer; a map without area layers has no
     // place for it.
@@ -136,11 +222,17 @@ int MapEngine::PlanRoute(const RoadSnap& start, const RoadSnap& end, const Avoid
     return -1;
 }
 
-void MapEngine::Close() { CloseMapFile(); }
+void MapEngine::Close() {
+    m_viewQuery.Close();
+    CloseMapFile();
+}
 
 void MapEngine::CloseMapFile() {
     m_pointBuffer.reset();
     m_pointBufferSize = 0;
+    m_areaLayers.clear();
+    m_lineLayers.clear();
+    m_poiTables.clear();
     m_adminAreas.Clear();
     m_layerNames.Clear();
     for (auto& descriptors : m_descriptors) {

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "engine/AdminAreaTable.h"
+#include "engine/FeatureLayer.h"
 #include "engine/LayerNameLists.h"
 #include "engine/MapRecords.h"
 #include "engine/MappedMapFile.h"
+#include "engine/PoiTable.h"
 #include "engine/RouteTypes.h"
 #include "engine/ViewProjection.h"
+#include "engine/ViewQuery.h"
 #include "engine/ViewTypes.h"
 #include "wintypes.h"
 
@@ -43,6 +46,26 @@ public:
     // The descriptor of the index-th section of a kind; null when there is none.
     const SectionDescriptor* Descriptor(int kind, int index) const;
 
+    PoiTable* Poi(int index) { return SectionAt(m_poiTables, index); }
+    FeatureLayer* Line(int index) { return SectionAt(m_lineLayers, index); }
+    FeatureLayer* Area(int index) { return SectionAt(m_areaLayers, index); }
+    ViewQuery& Query() { return m_viewQuery; }
+    // Scratch for one feature's decoded points: the header's largest point count + 10.
+    MapPoint* PointScratch() { return m_pointBuffer.get(); }
+    size_t PointScratchCapacity() const { return m_pointBufferSize; }
+
+    // Features by id, over the line (or area) layers in directory order.
+    int LineInfo(int32_t featureId, SearchResult* result);
+    int AreaInfo(int32_t featureId, SearchResult* result);
+    const BYTE* LineGeometry(int32_t featureId);
+    MapPoint LinePoint(int32_t featureId, int n);
+    float LineLength(int32_t featureId);
+
+    // Position of a road-graph node; 0 while no graph is attached. Tests may supply nodes.
+    using NodeSource = std::function<int(int32_t nodeId, MapPoint* position)>;
+    void SetNodeSourceForTesting(NodeSource source) { m_testNodes = std::move(source); }
+    int NodePosition(int32_t nodeId, MapPoint* position);
+
     // Route planning; until the planner is attached a plan finds no path (-1). Tests may put a
     // planner of their own in its place.
     using Planner = std::function<int(const RoadSnap& start, const RoadSnap& end, const AvoidDescriptor& avoid)>;
@@ -50,7 +73,12 @@ public:
     int PlanRoute(const RoadSnap& start, const RoadSnap& end, const AvoidDescriptor& avoid);
 
 private:
+    template <class T>
+    static T* SectionAt(std::vector<std::unique_ptr<T>>& sections, int index) {
+        return index >= 0 && size_t(index) < sections.size() ? sections[size_t(index)].get() : nullptr;
+    }
     int ReadDirectory();
+    int BuildSections();
     int AttachRoadGraph();
     void CloseMapFile();
 
@@ -64,5 +92,10 @@ private:
     AdminAreaTable m_adminAreas;
     std::vector<SectionDescriptor> m_descriptors[3];
     uint64_t m_adminBlockOffset = 0;
+    std::vector<std::unique_ptr<PoiTable>> m_poiTables;
+    std::vector<std::unique_ptr<FeatureLayer>> m_lineLayers;
+    std::vector<std::unique_ptr<FeatureLayer>> m_areaLayers;
+    ViewQuery m_viewQuery;
     Planner m_testPlanner;
+    NodeSource m_testNodes;
 };

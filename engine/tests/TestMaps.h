@@ -10,7 +10,9 @@
 
 #include "PlatformHost.h"
 #include "PlatformTestRoot.h"
+#include "engine/MapEngine.h"
 #include "tools/mapwriter/MapWriter.h"
+#include "tools/mapwriter/SectionWriter.h"
 
 class DeviceRootFixture : public ::testing::Test {
 protected:
@@ -32,7 +34,7 @@ protected:
     size_t m_viewsBefore = 0;
 };
 
-// Two POI tables, three line layers and one area layer, three counties; sections are empty.
+// Two POI tables, three line layers and one area layer, three counties; the sections hold no records.
 inline mapwriter::MapModel SmallMapModel() {
     using namespace mapwriter;
     MapModel m;
@@ -49,6 +51,11 @@ inline mapwriter::MapModel SmallMapModel() {
         SectionModel s;
         s.kind = kind;
         s.name = name;
+        if (kind == kPoiSection) {
+            EncodePoiTable(s, {});
+        } else {
+            EncodeFeatureLayer(s, {}, true, false);
+        }
         return s;
     };
     m.sections.push_back(section(kPoiSection, u"Food"));
@@ -82,3 +89,71 @@ inline void PatchInt32(std::vector<uint8_t>& image, size_t offset, int32_t value
 }
 
 inline size_t DirectoryField(size_t entry, size_t field) { return 2048 + 320 * entry + field; }
+
+// Header and county table of SmallMapModel without its sections.
+inline mapwriter::MapModel BaseMapModel() {
+    mapwriter::MapModel m = SmallMapModel();
+    m.sections.clear();
+    return m;
+}
+
+inline mapwriter::SectionModel PoiSection(const char16_t* name, const std::vector<mapwriter::Poi>& pois,
+                                          std::vector<size_t>* order = nullptr) {
+    mapwriter::SectionModel s;
+    s.kind = mapwriter::kPoiSection;
+    s.name = name;
+    auto stored = mapwriter::EncodePoiTable(s, pois);
+    if (order != nullptr) {
+        *order = stored;
+    }
+    return s;
+}
+
+inline mapwriter::SectionModel FeatureSection(int32_t kind, const char16_t* name, int32_t firstId,
+                                              const std::vector<mapwriter::Feature>& features, bool names = true,
+                                              bool attributes = false, std::vector<size_t>* order = nullptr) {
+    mapwriter::SectionModel s;
+    s.kind = kind;
+    s.name = name;
+    s.firstId = firstId;
+    auto stored = mapwriter::EncodeFeatureLayer(s, features, names, attributes);
+    if (order != nullptr) {
+        *order = stored;
+    }
+    return s;
+}
+
+inline mapwriter::Feature Line(std::vector<std::pair<int32_t, int32_t>> points, const char16_t* name = u"",
+                               uint8_t featureClass = 0) {
+    mapwriter::Feature f;
+    f.points = std::move(points);
+    f.name = name;
+    f.featureClass = featureClass;
+    return f;
+}
+
+// A device-root fixture that writes a model as "\map.Q37" and opens it in an engine.
+class OpenedMapFixture : public DeviceRootFixture {
+protected:
+    static constexpr ScreenSetup kScreen{240, 320, 120, 160};
+    bool OpenModel(const mapwriter::MapModel& model, int withRouting = 0) {
+        m_image = mapwriter::BuildMapImage(model, &m_layout);
+        return OpenImage();
+    }
+    bool OpenImage(int withRouting = 0) {
+        m_engine.Close();
+        EXPECT_TRUE(mapwriter::WriteFileBytes(u"\\map.Q37", m_image));
+        return m_engine.Open(u"\\map.Q37", kScreen, withRouting) == 1;
+    }
+    // File offset of a section's end, where its tables are read backwards from.
+    size_t SectionEnd(size_t section) const {
+        return m_layout.sectionOffsets[section] +
+               (section + 1 < m_layout.sectionOffsets.size() ? m_layout.sectionOffsets[section + 1]
+                                                             : m_image.size()) -
+               m_layout.sectionOffsets[section];
+    }
+
+    std::vector<uint8_t> m_image;
+    mapwriter::MapLayout m_layout;
+    MapEngine m_engine;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// One line or area layer section: records in ascending west edge, names, geometry and the
+// house-number attributes, read in place from the mapped file through one-block caches.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/LayerSection.h"
+
+class ViewProjection;
+struct SearchResult;
+
+class FeatureLayer : public LayerSection {
+public:
+    static constexpr int kMaxNameChars = 127;
+
+    FeatureLayer(const MappedMapFile& file, const AdminAreaTable& areas, const SectionDescriptor& descriptor);
+    int Open();
+
+    int ReadRecord(int index, FeatureRecord* record);
+    HouseNumbers ReadAttributes(int index) const;
+    // Name into `name` (128 characters) and, when given, the second name into `secondName`
+    // (128): the name characters copied, 0 without names, -1 for a bad index.
+    int ReadNames(int index, WCHAR* name, WCHAR* secondName);
+    // Fills the entry with the record, its house numbers and its kept screen points in `points`
+    // (room for the record's point count); names go to `names` (room for name length + second
+    // name length + 2) when asked for. The number of points kept; 0 for a bad or damaged record.
+    int ReadGeometry(FeatureDisplayEntry* entry, int index, int step, const ViewProjection& projection,
+                     MapPoint* scratch, size_t scratchCapacity, MapPoint* points, WCHAR* names, int withNames);
+    int FillResult(int index, SearchResult* result);
+    int FillResultById(int32_t featureId, SearchResult* result);
+    int LocalIndex(int32_t featureId) const;
+    // Address of the record's stored points in the view; null for a bad index or damage.
+    const BYTE* GeometryAddress(int index);
+    const BYTE* GeometryAddressById(int32_t featureId);
+    // File offset of the stored points; -1 for a bad index or damage.
+    int64_t GeometryOffset(int index);
+    MapPoint PointOf(int32_t featureId, int n);
+    int FindKey(int32_t key) const;
+    int32_t Key(int index) const { return m_xKeys[size_t(index)]; }
+    const WCHAR* EmptyString() const { return m_emptyString; }
+
+private:
+    bool SearchName(int record, WCHAR* name128, uint16_t* county, uint16_t* town) override;
+    int64_t GeometryOffsetOf(int index, const FeatureRecord& record) const;
+    MapPoint StoredPoint(const FeatureRecord& record, const BYTE* points, int n) const;
+
+    std::vector<int32_t> m_xKeys;
+    uint64_t m_attributes = 0;
+    uint64_t m_geometryOffsets = 0;
+    std::array<FeatureRecord, kRecordsPerBlock> m_records{};
+    int64_t m_geometryStart = 0;
+};
