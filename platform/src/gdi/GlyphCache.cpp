@@ -23,6 +23,10 @@ std::atomic<bool> g_testFontEverywhere{false};
 constexpr size_t kMaxGlyphs = 20000;
 constexpr int kDefaultPixelSize = 12;
 constexpr int kMaxPixelSize = 512;
+// Internal leading added above the typographic ascender, in thousandths of an em. Ideographs fill
+// almost the whole em; the leading keeps them off the frame of a box that is as high as the
+// text, as the device's fonts did (its Tahoma is about 1.2 em high).
+constexpr int kLeadingPerMille = 120;
 
 bool SameFaceName(const WCHAR* face, const char16_t* name) {
     for (int i = 0; i < LF_FACESIZE; ++i) {
@@ -65,12 +69,13 @@ char32_t DecodeUtf16(const WCHAR* text, int count, int index, int& units) {
 
 FontKey KeyForLogFont(const LOGFONTW& font) {
     FontKey key;
-    const int height = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
-    // A positive height is the cell (ascent + descent); with the faces' typographic metrics the
-    // cell and the em are the same size, so both signs select the same pixel size.
-    key.pixelSize = std::clamp(height == 0 ? kDefaultPixelSize : height, 1, kMaxPixelSize);
     key.bold = font.lfWeight >= FW_SEMIBOLD;
     key.testFont = g_testFontEverywhere.load() || SameFaceName(font.lfFaceName, kTestFontFace);
+    // A negative height is the em, a positive one the cell (ascent + descent). The CJK face's
+    // cell is its typographic height (one em) plus the leading; the test font's cell is its em.
+    int pixels = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+    if (font.lfHeight > 0 && !key.testFont) pixels = (pixels * 1000 + (1000 + kLeadingPerMille) / 2) / (1000 + kLeadingPerMille);
+    key.pixelSize = std::clamp(pixels == 0 ? kDefaultPixelSize : pixels, 1, kMaxPixelSize);
     return key;
 }
 
@@ -146,7 +151,7 @@ FontMetrics GlyphCache::Metrics(const FontKey& key) {
         return metrics;
     }
     const double scale = double(key.pixelSize) / face->unitsPerEm;
-    metrics.ascent = int(std::ceil(face->typoAscender * scale));
+    metrics.ascent = int(std::ceil((face->typoAscender + face->unitsPerEm * kLeadingPerMille / 1000) * scale));
     metrics.descent = int(std::ceil(-face->typoDescender * scale));
     return metrics;
 }
