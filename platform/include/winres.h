@@ -47,6 +47,12 @@ BOOL FreeResource(HGLOBAL data);
 // receives a pointer to the read-only text (not terminated) and the result is its length.
 int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int capacity);
 
+// A bitmap resource as a 24-bit DIB section of the same size and pixels; NULL when the module
+// has no such bitmap. The caller deletes it with DeleteObject.
+HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
+// An accelerator table resource as an accelerator table object; NULL when missing.
+HACCEL LoadAcceleratorsW(HINSTANCE module, LPCWSTR name);
+
 // Power requirements, exported by "Coredll.dll" and callable directly.
 enum CEDEVICE_POWER_STATE {
     PwrDeviceUnspecified = -1,

@@ -11,6 +11,8 @@
 
 #include "PlatformTestRoot.h"
 #include "res/ResourceData.h"
+#include "wingdi.h"
+#include "winuser.h"
 #include "resources/ProgramResources.h"
 #include "winres.h"
 #include "wstr.h"
@@ -224,6 +226,45 @@ TEST_F(ResourceLibraryTest, BitmapIsTheDibWithoutFileHeader) {
     EXPECT_EQ(top[8], 0);
 }
 
+TEST_F(ResourceLibraryTest, LoadedBitmapsKeepSizeAndPixelsOfEveryDepth) {
+    struct Pixel {
+        int x;
+        int y;
+        COLORREF color;
+    };
+    struct Case {
+        WORD id;
+        int width;
+        int height;
+        std::vector<Pixel> pixels;
+    };
+    const Case cases[] = {
+        {141, 3, 2, {{0, 0, RGB(255, 0, 0)}, {2, 0, RGB(0, 0, 255)}, {0, 1, RGB(255, 255, 255)}, {2, 1, RGB(128, 128, 128)}}},
+        {142, 2, 2, {{0, 0, RGB(10, 20, 30)}, {1, 0, RGB(200, 100, 50)}, {1, 1, RGB(0, 0, 0)}}},
+        {143, 9, 1, {{0, 0, RGB(255, 255, 255)}, {1, 0, RGB(0, 0, 0)}, {8, 0, RGB(255, 255, 255)}}},
+    };
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        HBITMAP bitmap = LoadBitmapW(m_module, MAKEINTRESOURCEW(c.id));
+        ASSERT_NE(bitmap, nullptr);
+        BITMAP info {};
+        ASSERT_NE(GetObjectW(bitmap, sizeof info, &info), 0);
+        EXPECT_EQ(info.bmWidth, c.width);
+        EXPECT_EQ(info.bmHeight, c.height);
+        HGDIOBJ previous = SelectObject(dc, bitmap);
+        for (const Pixel& pixel : c.pixels) {
+            EXPECT_EQ(GetPixel(dc, pixel.x, pixel.y), pixel.color) << pixel.x << "," << pixel.y;
+        }
+        SelectObject(dc, previous);
+        EXPECT_TRUE(DeleteObject(bitmap));
+    }
+    DeleteDC(dc);
+    EXPECT_EQ(LoadBitmapW(m_module, MAKEINTRESOURCEW(999)), nullptr);
+    EXPECT_EQ(LoadBitmapW(m_module, MAKEINTRESOURCEW(400)), nullptr);   // a dialog is no bitmap
+}
+
 TEST_F(ResourceLibraryTest, IconGroupLeadsToItsImageAndMask) {
     std::vector<GroupIconEntry> entries;
     ASSERT_TRUE(platform::res::ParseGroupIcon(ResourceOf(m_module, 150, RT_GROUP_ICON), entries));
@@ -253,6 +294,11 @@ TEST_F(ResourceLibraryTest, AcceleratorsKeepKeysModifiersAndCommands) {
     EXPECT_EQ(table[1].flags & platform::res::kAccelShift, platform::res::kAccelShift);
     EXPECT_EQ(table[2].key, 'x');
     EXPECT_EQ(table[2].flags & platform::res::kAccelVirtKey, 0);
+
+    HACCEL accelerators = LoadAcceleratorsW(m_module, MAKEINTRESOURCEW(101));
+    ASSERT_NE(accelerators, nullptr);
+    EXPECT_TRUE(DestroyAcceleratorTable(accelerators));
+    EXPECT_EQ(LoadAcceleratorsW(m_module, MAKEINTRESOURCEW(102)), nullptr);
 }
 
 TEST_F(ResourceLibraryTest, LookUpsByNameTypeAndWrongModuleFail) {
@@ -274,7 +320,7 @@ TEST_F(ResourceLibraryTest, TruncatedResourcesAreRefusedWithoutReadingPastTheirE
         LPCWSTR type;
     };
     for (const Kind& kind : {Kind{400, RT_DIALOG}, Kind{401, RT_DIALOG}, Kind{300, RT_MENU}, Kind{301, RT_MENU},
-                             Kind{141, RT_BITMAP}, Kind{101, RT_ACCELERATOR}, Kind{150, RT_GROUP_ICON}}) {
+                             Kind{141, RT_BITMAP}, Kind{142, RT_BITMAP}, Kind{143, RT_BITMAP}, Kind{101, RT_ACCELERATOR}, Kind{150, RT_GROUP_ICON}}) {
         std::span<const BYTE> whole = ResourceOf(m_module, kind.id, kind.type);
         ASSERT_FALSE(whole.empty()) << kind.id;
         for (size_t length = 0; length < whole.size(); ++length) {
@@ -389,6 +435,12 @@ TEST(ProgramModuleTest, RegisteredResourcesAreTheNullModules) {
         EXPECT_EQ(dib.width, picture.width);
         EXPECT_EQ(dib.height, picture.height);
     }
+    HACCEL accelerators = LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(101));
+    EXPECT_NE(accelerators, nullptr);
+    DestroyAcceleratorTable(accelerators);
+    HBITMAP strip = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(109));
+    EXPECT_NE(strip, nullptr);
+    DeleteObject(strip);
     platform::SetProgramResources(nullptr, 0);
     EXPECT_EQ(FindResourceW(nullptr, MAKEINTRESOURCEW(101), RT_ACCELERATOR), nullptr);
 }
