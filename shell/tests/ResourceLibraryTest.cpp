@@ -10,6 +10,7 @@
 #include "PlatformTestRoot.h"
 #include "shell/ResourceLibrary.h"
 #include "shell/settings/RegistryAccess.h"
+#include "shell/settings/SettingsTable.h"
 
 namespace {
 
@@ -205,6 +206,28 @@ TEST_F(ResourceLibraryTest, StringsAndTooltipsNeverFailTheCaller) {
     EXPECT_GT(LoadResString(41286, text, 64), 0);
     WCHAR cut[4];
     EXPECT_EQ(LoadResString(41286, cut, 4), 3);
+}
+
+// The device root as the build installs it: the first start writes the defaults and finds the
+// Chinese library although the default language is another.
+TEST_F(ResourceLibraryTest, InstalledDeviceStartsWithTheChineseLibrary) {
+    std::error_code missing;
+    if (!std::filesystem::exists(TARVOMA_INSTALLED_REGISTRY, missing)) GTEST_SKIP() << "no installed registry";
+    std::filesystem::copy_file(TARVOMA_INSTALLED_REGISTRY, m_root.HostPath(platform::kRegistryFileName));
+    for (const char* shape : {"P", "L", "S"}) {
+        std::string file = std::string("Q37TC_") + shape + ".dll";
+        std::filesystem::copy_file(std::string(TARVOMA_RESOURCE_LIBRARY_DIR) + "/" + file,
+                                   m_root.HostPath("Program Files/TarvomaQ37/" + file));
+    }
+    ASSERT_TRUE(platform::ReloadRegistry());
+    EXPECT_EQ(WriteFirstRunDefaults(m_accessor), 1);
+    platform::SetScreenSize(320, 240);
+    ReloadResourceLibrary();
+    EXPECT_EQ(GetResourceInstance(), GetModuleHandleW(u"Q37TC_L.dll"));
+    EXPECT_NE(GetResourceInstance(), nullptr);
+    EXPECT_EQ(GetUiCodePage(), 1252u);
+    WCHAR text[64];
+    EXPECT_GT(LoadResString(41284, text, 64), 0);
 }
 
 TEST(ScreenShapeTest, ShapeFromTheScreenSize) {
