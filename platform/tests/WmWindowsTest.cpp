@@ -88,7 +88,8 @@ TEST_F(WmWindowsTest, UserDataAndSubclassingThroughTheProcedureSlot) {
     SetWindowLongW(w, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&object));
     EXPECT_EQ(reinterpret_cast<int*>(GetWindowLongW(w, GWL_USERDATA)), &object);   // pointer-sized
     static WNDPROC s_previous = nullptr;
-    static int s_filtered = 0;
+    static int s_filtered;
+    s_filtered = 0;
     WNDPROC filter = [](HWND h, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (message == WM_CHAR && wParam == 'x') {
             ++s_filtered;

@@ -142,7 +142,7 @@ bool ServiceIncomingSends() {
         q.incoming.pop_front();
         ++q.sendDepth;
         lock.unlock();
-        const LRESULT result = CallProcedure(sent->window, sent->message, sent->wParam, sent->lParam);
+        const LRESULT result = CallProcedureHere(sent->window, sent->message, sent->wParam, sent->lParam);
         lock.lock();
         --q.sendDepth;
         sent->result = result;
@@ -195,7 +195,7 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (w->thread == std::this_thread::get_id()) {
         lock.unlock();
-        return CallProcedure(window, message, wParam, lParam);
+        return CallProcedureHere(window, message, wParam, lParam);
     }
     ThreadQueue* target = QueueOf(s, w->thread);
     if (!target) return 0;
@@ -264,7 +264,7 @@ LRESULT DispatchMessageW(const MSG* message) {
         return 0;
     }
     if (!message->hwnd) return 0;
-    return CallProcedure(message->hwnd, message->message, message->wParam, message->lParam);
+    return CallProcedureHere(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
 void PostQuitMessage(int exitCode) {

@@ -159,6 +159,10 @@ Window* TopLevelOf(WmState& s, Window* w) {
 }
 
 LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return SendMessageW(window, message, wParam, lParam);
+}
+
+LRESULT CallProcedureHere(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC procedure = nullptr;
     {
         auto& s = State();

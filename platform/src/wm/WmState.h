@@ -132,7 +132,10 @@ void Activate(HWND window);
 Window* TopLevelOf(WmState& s, Window* w);
 
 // ---- Without the lock ------------------------------------------------------------------------
+// The window's procedure, on the window's own thread (a send when that is another thread).
 LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The window's procedure on this thread; 0 when the window is gone.
+LRESULT CallProcedureHere(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Services messages sent to this thread from other threads; true when one was serviced.
 bool ServiceIncomingSends();
 // Removes every timer of the window (on destruction).
