@@ -260,4 +260,18 @@ TEST(GdiDrawTest, HugeCoordinatesAreClippedWithoutWalkingThem) {
     EXPECT_EQ(canvas.At(15, 4), kWhite);
     SelectObject(canvas.dc, old);
     DeleteObject(wide);
+    // An ellipse a billion pixels across only computes the rows on the canvas.
+    HBRUSH brush = CreateSolidBrush(kRed);
+    old = SelectObject(canvas.dc, brush);
+    ASSERT_TRUE(Ellipse(canvas.dc, -1000000000, -1000000000, 1000000000, 1000000000));
+    EXPECT_EQ(canvas.At(0, 0), kRed);
+    EXPECT_EQ(canvas.At(19, 19), kRed);
+    SelectObject(canvas.dc, old);
+    DeleteObject(brush);
+
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 100000, 100000, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = &info;
+    EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    EXPECT_EQ(bits, nullptr);
 }

@@ -55,9 +55,19 @@ public:
         return {state.viewportOrg.x - state.windowOrg.x + surfaceOrigin.x,
                 state.viewportOrg.y - state.windowOrg.y + surfaceOrigin.y};
     }
+    // Far-off coordinates are held to +-2^29 so that no later sum or product of two overflows
+    // 64 bits.
     POINT ToTarget(int x, int y) const {
         const POINT o = Offset();
-        return {x + o.x, y + o.y};
+        auto hold = [](long long v) {
+            constexpr long long kLimit = 1LL << 29;
+            return LONG(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
+        };
+        return {hold(static_cast<long long>(x) + o.x), hold(static_cast<long long>(y) + o.y)};
+    }
+    RECT ToTarget(const RECT& r) const {
+        const POINT a = ToTarget(r.left, r.top), b = ToTarget(r.right, r.bottom);
+        return {a.x, a.y, b.x, b.y};
     }
     // The disjoint rectangles (target coordinates) that painting may touch.
     const std::vector<RECT>& ClipRects();

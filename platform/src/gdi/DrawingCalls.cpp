@@ -12,8 +12,7 @@ namespace {
 const std::vector<POINT>& ToTarget(const DeviceContext& dc, const POINT* points, int count) {
     thread_local std::vector<POINT> converted;
     converted.resize(size_t(count));
-    const POINT offset = dc.Offset();
-    for (int i = 0; i < count; ++i) converted[size_t(i)] = {points[i].x + offset.x, points[i].y + offset.y};
+    for (int i = 0; i < count; ++i) converted[size_t(i)] = dc.ToTarget(points[i].x, points[i].y);
     return converted;
 }
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <unordered_map>
 
@@ -45,10 +44,12 @@ std::recursive_mutex& GdiMutex() {
 bool Bitmap::Allocate(int w, int h, int bpp, bool rowsBottomUp) {
     format = FormatFor(bpp);
     if (!format || w <= 0 || h <= 0) return false;
-    // Rows are padded to 4 bytes; refuse sizes whose byte count would not fit an int.
+    // Rows are padded to 4 bytes. Far more than any screen-sized buffer is refused (a size read
+    // from a damaged file must not take all memory).
+    constexpr long long kMaxBytes = 1LL << 28;
     const long long rowBytes = ((static_cast<long long>(w) * bpp + 31) / 32) * 4;
     const long long total = rowBytes * h;
-    if (total > std::numeric_limits<int>::max()) return false;
+    if (total > kMaxBytes) return false;
     storage.reset(new (std::nothrow) BYTE[size_t(total)]);
     if (!storage) return false;
     std::memset(storage.get(), 0, size_t(total));

@@ -34,10 +34,10 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     if (!bitmap->Allocate(width, height, int(bitsPerPixel), false)) return nullptr;
     if (bits) {
         // Rows given here are padded to 2 bytes (device-dependent bitmap layout).
-        const int sourceStride = ((width * int(bitsPerPixel) + 15) / 16) * 2;
+        const size_t sourceStride = size_t((static_cast<long long>(width) * bitsPerPixel + 15) / 16) * 2;
         const auto* source = static_cast<const BYTE*>(bits);
         for (int y = 0; y < height; ++y)
-            std::memcpy(bitmap->Row(y), source + size_t(y) * sourceStride, size_t(sourceStride));
+            std::memcpy(bitmap->Row(y), source + size_t(y) * sourceStride, sourceStride);
     }
     return InsertBitmap(std::move(bitmap));
 }

@@ -31,7 +31,11 @@ void Span24(BYTE* row, int x0, int x1, std::uint32_t andMask, std::uint32_t xorM
             std::memset(p, b, size_t(x1 - x0) * 3);
             return;
         }
-        for (int x = x0; x < x1; ++x, p += 3) {
+        // Four pixels are three whole 32-bit words: store them twelve bytes at a time.
+        const BYTE quad[12] = {b, g, r, b, g, r, b, g, r, b, g, r};
+        int x = x0;
+        for (; x + 4 <= x1; x += 4, p += 12) std::memcpy(p, quad, 12);
+        for (; x < x1; ++x, p += 3) {
             p[0] = b;
             p[1] = g;
             p[2] = r;

@@ -227,16 +227,18 @@ void FillPolygon(DeviceContext& dc, const POINT* points, int count, const Ink& i
     }
 }
 
-RowShape MakeRoundedShape(int l, int t, int r, int b, int cw, int ch) {
+RowShape MakeRoundedShape(int l, int t, int r, int b, int cw, int ch, int rowFrom, int rowTo) {
     RowShape shape;
     if (r <= l || b <= t) return shape;
     cw = std::clamp(cw, 0, r - l);
     ch = std::clamp(ch, 0, b - t);
-    shape.top = t;
-    shape.left.resize(size_t(b - t));
-    shape.right.resize(size_t(b - t));
+    const int first = std::max(t, rowFrom), last = std::min(b, rowTo);
+    if (first >= last) return shape;
+    shape.top = first;
+    shape.left.resize(size_t(last - first));
+    shape.right.resize(size_t(last - first));
     const int band = ch / 2;
-    for (int y = t; y < b; ++y) {
+    for (int y = first; y < last; ++y) {
         int x0 = l, x1 = r;
         int ignored = 0;
         if (cw > 0 && ch > 0 && y < t + band) {
@@ -246,8 +248,8 @@ RowShape MakeRoundedShape(int l, int t, int r, int b, int cw, int ch) {
             if (!EllipseRow(l, b - ch, l + cw, b, y, x0, ignored)) x0 = r;
             if (!EllipseRow(r - cw, b - ch, r, b, y, ignored, x1)) x1 = l;
         }
-        shape.left[size_t(y - t)] = x0;
-        shape.right[size_t(y - t)] = std::max(x0, x1);
+        shape.left[size_t(y - first)] = x0;
+        shape.right[size_t(y - first)] = std::max(x0, x1);
     }
     return shape;
 }
@@ -258,18 +260,24 @@ void DrawShape(DeviceContext& dc, int l, int t, int r, int b, int cw, int ch) {
     const Pen* pen = dc.state.pen;
     const Ink brushInk = dc.BrushInk(dc.state.brush);
     const bool noPen = !pen || pen->style == PS_NULL;
+    const RECT box = dc.ClipBounds();
+    if (IsEmptyRect(box)) return;
+    // One row more on each side than can be painted, so the rows next to the clip still know
+    // their neighbours.
+    const int rowFrom = box.top - 1, rowTo = box.bottom + 1;
     if (noPen) {
         // Without an outline the shape is one pixel smaller to the right and bottom.
-        const RowShape shape = MakeRoundedShape(l, t, r - 1, b - 1, cw, ch);
+        const RowShape shape = MakeRoundedShape(l, t, r - 1, b - 1, cw, ch, rowFrom, rowTo);
         for (int y = shape.top; y < shape.Bottom(); ++y)
             dc.PaintSpan(y, shape.left[size_t(y - shape.top)], shape.right[size_t(y - shape.top)], brushInk);
         return;
     }
     const Ink penInk = dc.PenInk(pen->color);
     const int grow = (pen->width - 1) / 2, shrink = pen->width / 2;
-    const RowShape outer = MakeRoundedShape(l - grow, t - grow, r + grow, b + grow, cw + 2 * grow, ch + 2 * grow);
-    const RowShape inner =
-        MakeRoundedShape(l + shrink, t + shrink, r - shrink, b - shrink, cw - 2 * shrink, ch - 2 * shrink);
+    const RowShape outer =
+        MakeRoundedShape(l - grow, t - grow, r + grow, b + grow, cw + 2 * grow, ch + 2 * grow, rowFrom, rowTo);
+    const RowShape inner = MakeRoundedShape(l + shrink, t + shrink, r - shrink, b - shrink, cw - 2 * shrink,
+                                            ch - 2 * shrink, rowFrom, rowTo);
     for (int y = outer.top; y < outer.Bottom(); ++y) {
         const int x0 = outer.left[size_t(y - outer.top)], x1 = outer.right[size_t(y - outer.top)];
         // Interior of the inner shape: pixels whose four neighbours are all in it.

@@ -21,20 +21,18 @@ void StrokePolyline(DeviceContext& dc, const POINT* points, int count, bool clos
 // Fills the polygon with alternate (even-odd) filling; the right and bottom edges are excluded.
 void FillPolygon(DeviceContext& dc, const POINT* points, int count, const Ink& ink);
 
-// A convex shape given by a [left, right) interval per row, for ellipses and rounded rectangles.
+// A convex shape given by a [left, right) interval per row, for ellipses and rounded rectangles;
+// only the rows a drawing can reach are kept.
 struct RowShape {
     int top = 0;
     std::vector<int> left;
     std::vector<int> right;
     int Bottom() const { return top + int(left.size()); }
-    bool Contains(int x, int y) const {
-        const int i = y - top;
-        return i >= 0 && i < int(left.size()) && x >= left[size_t(i)] && x < right[size_t(i)];
-    }
 };
 // The ellipse inscribed in [l, r) x [t, b); corner ellipses of cw x ch pixels for a rounded
-// rectangle (cw = r - l and ch = b - t give a plain ellipse).
-RowShape MakeRoundedShape(int l, int t, int r, int b, int cw, int ch);
+// rectangle (cw = r - l and ch = b - t give a plain ellipse). Rows outside [rowFrom, rowTo) are
+// left out.
+RowShape MakeRoundedShape(int l, int t, int r, int b, int cw, int ch, int rowFrom, int rowTo);
 // Fills the shape with the brush and outlines it with the pen (the pen's width grows inwards
 // and outwards around the outline).
 void DrawShape(DeviceContext& dc, int l, int t, int r, int b, int cw, int ch);

@@ -53,7 +53,8 @@ void PaintText(DeviceContext& dc, const FontKey& key, int x, int top, const WCHA
     const int baseline = top + cache.Metrics(key).ascent;
     const std::uint32_t solid = format.fromColor(color);
     const BYTE r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
-    std::vector<RECT> clips;
+    thread_local std::vector<RECT> clips;
+    clips.clear();
     for (const RECT& c : dc.ClipRects()) {
         RECT inside = c;
         if (limit && !IntersectRects(c, *limit, inside)) continue;
@@ -71,6 +72,18 @@ void PaintText(DeviceContext& dc, const FontKey& key, int x, int top, const WCHA
             for (int y = y0; y < y1; ++y) {
                 BYTE* row = target->Row(y);
                 const BYTE* coverage = glyph.coverage.data() + size_t(y - gy) * size_t(glyph.width);
+                if (format.bitsPerPixel == 24) {
+                    // The common case, bytes blue, green, red: blend in place.
+                    BYTE* p = row + size_t(x0) * 3;
+                    for (int px = x0; px < x1; ++px, p += 3) {
+                        const unsigned alpha = coverage[px - gx];
+                        if (alpha == 0) continue;
+                        p[0] = Mix(p[0], b, alpha);
+                        p[1] = Mix(p[1], g, alpha);
+                        p[2] = Mix(p[2], r, alpha);
+                    }
+                    continue;
+                }
                 for (int px = x0; px < x1; ++px) {
                     const unsigned alpha = coverage[px - gx];
                     if (alpha == 0) continue;
@@ -199,8 +212,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format) {
         else if (format & DT_BOTTOM)
             top = rect->bottom - lineHeight;
     }
-    const POINT offset = dc->Offset();
-    const RECT limit{rect->left + offset.x, rect->top + offset.y, rect->right + offset.x, rect->bottom + offset.y};
+    const RECT limit = dc->ToTarget(*rect);
     const RECT* clip = (format & DT_NOCLIP) ? nullptr : &limit;
     int y = top;
     for (const Line& line : lines) {
@@ -223,9 +235,8 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
     GdiLock lock(GdiMutex());
     DeviceContext* dc = LookupDC(handle);
     if (!dc || !dc->Target()) return FALSE;
-    const POINT offset = dc->Offset();
     RECT limit{};
-    if (rect) limit = {rect->left + offset.x, rect->top + offset.y, rect->right + offset.x, rect->bottom + offset.y};
+    if (rect) limit = dc->ToTarget(*rect);
     // An opaque rectangle is filled with the background colour; without one nothing is filled.
     if ((options & ETO_OPAQUE) && rect) FillBackground(*dc, limit, nullptr);
     if (!text || count == 0) return TRUE;
