@@ -1,5 +1,6 @@
 #include "engine/MapDatabase.h"
 
+#include <iterator>
 #include <new>
 
 #include "engine/Geodesy.h"
@@ -146,4 +147,69 @@ int MapDatabase::PlanRoute(RoadSnap start, RoadSnap end, const AvoidDescriptor& 
     const int result = m_engine->PlanRoute(start, end, avoid);
     m_open = 1;
     return result;
+}
+
+int MapDatabase::ReadNode(int32_t nodeIndex, RoadNode* node) {
+    return m_open ? m_engine->Graph().ReadNode(nodeIndex, node) : 0;
+}
+
+int MapDatabase::LinkEndNodes(const SearchResult& road, RoadNode* first, RoadNode* second) {
+    return m_open ? m_engine->Graph().LinkEndNodes(road, first, second) : 0;
+}
+
+int MapDatabase::IsRoadClass(int roadClass) { return m_open ? m_engine->Routing().IsRoadClass(roadClass) : 0; }
+
+int MapDatabase::SnapToRoad(int32_t x, int32_t y, int32_t directionX, int32_t directionY, RoadSnap* snap) {
+    return m_open ? m_engine->Routing().SnapToRoad(x, y, directionX, directionY, snap) : 0;
+}
+
+const PlanResult* MapDatabase::GetRouteItems() { return m_open ? &m_engine->Routing().Result() : nullptr; }
+
+int MapDatabase::OpenLearningDb(const WCHAR* directory) {
+    if (!m_open) {
+        return 0;
+    }
+    // The map's identifier names the file; one that is not a bare name is refused.
+    WCHAR identifier[FuzzyLearningDb::kIdentifierChars + 1] = {};
+    WStrCopyN(identifier, std::size(identifier), m_engine->Header().mapId, FuzzyLearningDb::kIdentifierChars);
+    WCHAR path[FuzzyLearningDb::kPathChars];
+    if (!FuzzyLearningDb::BuildPath(directory, identifier, path)) {
+        return 0;
+    }
+    return m_engine->Routing().LearningDb().Load(path, m_engine->Header().mapId);
+}
+
+void MapDatabase::CloseLearningDb() {
+    if (m_open) {
+        m_engine->Routing().LearningDb().Unload();
+    }
+}
+
+int MapDatabase::ForgetLearned(int index) { return m_open ? m_engine->Routing().LearningDb().Forget(index) : 0; }
+
+void MapDatabase::ClearLearningDb() {
+    if (m_open) {
+        m_engine->Routing().LearningDb().Clear();
+        m_engine->Routing().LearningDb().Save();
+    }
+}
+
+int MapDatabase::LearnLink(int32_t linkId) { return m_open ? m_engine->Routing().LearningDb().Learn(linkId) : 0; }
+
+int MapDatabase::GetLearned(int index, int32_t* linkId, int32_t* count) {
+    return m_open ? m_engine->Routing().LearningDb().Entry(index, linkId, count) : 0;
+}
+
+int MapDatabase::LearnedCount() { return m_open ? m_engine->Routing().LearningDb().Count() : 0; }
+
+void MapDatabase::LowerLearned(int index) {
+    if (m_open) {
+        m_engine->Routing().LearningDb().Lower(index);
+    }
+}
+
+void MapDatabase::RaiseLearned(int index) {
+    if (m_open) {
+        m_engine->Routing().LearningDb().Raise(index);
+    }
 }

@@ -63,6 +63,24 @@ public:
     // Clears the open flag while the planner runs, so that calls made meanwhile see a closed map.
     int PlanRoute(RoadSnap start, RoadSnap end, const AvoidDescriptor& avoid);
 
+    // Road graph and route planning.
+    int ReadNode(int32_t nodeIndex, RoadNode* node);
+    int LinkEndNodes(const SearchResult& road, RoadNode* first, RoadNode* second);
+    int IsRoadClass(int roadClass);
+    int SnapToRoad(int32_t x, int32_t y, int32_t directionX, int32_t directionY, RoadSnap* snap);
+    const PlanResult* GetRouteItems();
+
+    // The learned-road table of this map, in "<directory>\<map id>.fldb".
+    int OpenLearningDb(const WCHAR* directory);
+    void CloseLearningDb();
+    int ForgetLearned(int index);
+    void ClearLearningDb();
+    int LearnLink(int32_t linkId);
+    int GetLearned(int index, int32_t* linkId, int32_t* count);
+    int LearnedCount();
+    void LowerLearned(int index);
+    void RaiseLearned(int index);
+
     // The view the application fills before each query; its flag arrays are the application's.
     ViewWindow& CurrentView() { return m_view; }
     MapEngine& Engine() { return *m_engine; }

@@ -91,6 +91,10 @@ int MapEngine::Open(const WCHAR* path, const ScreenSetup& screen, int withRoutin
     if (!m_viewQuery.Open(this, screen)) {
         return 0;
     }
+    // 10. The planner, with all its search memory.
+    if (withRouting && m_routePlanner.Open(this) != 1) {
+        return 0;
+    }
     return 1;
 }
 
@@ -203,7 +207,12 @@ int MapEngine::NodePosition(int32_t nodeId, MapPoint* position) {
     if (m_testNodes) {
         return m_testNodes(nodeId, position);
     }
-    return 0;
+    RoadNode node;
+    if (!m_roadGraph.ReadNode(nodeId, &node)) {
+        return 0;
+    }
+    *position = MapPoint{node.x, node.y};
+    return 1;
 }
 
 int MapEngine::AttachRoadGraph() {
@@ -212,6 +221,21 @@ int MapEngine::AttachRoadGraph() {
     if (m_descriptors[kAreaLayerKind].empty()) {
         return 0;
     }
+    const SectionDescriptor& last = m_descriptors[kAreaLayerKind].back();
+    const uint64_t graphOffset = uint64_t{last.offset} + last.length;
+    if (!m_file.Contains(graphOffset, 0) ||
+        !m_roadGraph.Attach(m_viewBase + graphOffset, size_t(m_file.Size() - graphOffset))) {
+        return 0;
+    }
+    // A graph whose last node record runs past the file is damaged.
+    const size_t graphSize = m_roadGraph.BlockSize();
+    if (graphSize == 0) {
+        m_roadGraph.Detach();
+        return 0;
+    }
+    // The forbidden turns follow; without them routing simply applies none.
+    const uint64_t restrictionOffset = graphOffset + graphSize;
+    m_turnRestrictions.Load(m_viewBase + restrictionOffset, size_t(m_file.Size() - restrictionOffset));
     return 1;
 }
 
@@ -219,15 +243,18 @@ int MapEngine::PlanRoute(const RoadSnap& start, const RoadSnap& end, const Avoid
     if (m_testPlanner) {
         return m_testPlanner(start, end, avoid);
     }
-    return -1;
+    return m_routePlanner.IsOpen() ? m_routePlanner.Plan(start, end, avoid) : -1;
 }
 
 void MapEngine::Close() {
+    m_routePlanner.Close();
     m_viewQuery.Close();
     CloseMapFile();
 }
 
 void MapEngine::CloseMapFile() {
+    m_turnRestrictions.Unload();
+    m_roadGraph.Detach();
     m_pointBuffer.reset();
     m_pointBufferSize = 0;
     m_areaLayers.clear();

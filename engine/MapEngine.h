@@ -15,7 +15,10 @@
 #include "engine/MapRecords.h"
 #include "engine/MappedMapFile.h"
 #include "engine/PoiTable.h"
+#include "engine/RoadGraph.h"
+#include "engine/RoutePlanner.h"
 #include "engine/RouteTypes.h"
+#include "engine/TurnRestrictionTable.h"
 #include "engine/ViewProjection.h"
 #include "engine/ViewQuery.h"
 #include "engine/ViewTypes.h"
@@ -72,6 +75,12 @@ public:
     void SetPlannerForTesting(Planner planner) { m_testPlanner = std::move(planner); }
     int PlanRoute(const RoadSnap& start, const RoadSnap& end, const AvoidDescriptor& avoid);
 
+    // The road graph and its forbidden turns (attached only when the map is opened for routing)
+    // and the planner with its learned-road table.
+    RoadGraph& Graph() { return m_roadGraph; }
+    TurnRestrictionTable& Restrictions() { return m_turnRestrictions; }
+    RoutePlanner& Routing() { return m_routePlanner; }
+
 private:
     template <class T>
     static T* SectionAt(std::vector<std::unique_ptr<T>>& sections, int index) {
@@ -95,7 +104,10 @@ private:
     std::vector<std::unique_ptr<PoiTable>> m_poiTables;
     std::vector<std::unique_ptr<FeatureLayer>> m_lineLayers;
     std::vector<std::unique_ptr<FeatureLayer>> m_areaLayers;
+    RoadGraph m_roadGraph;
+    TurnRestrictionTable m_turnRestrictions;
     ViewQuery m_viewQuery;
+    RoutePlanner m_routePlanner;
     Planner m_testPlanner;
     NodeSource m_testNodes;
 };

@@ -12,6 +12,7 @@
 #include "PlatformTestRoot.h"
 #include "engine/MapEngine.h"
 #include "tools/mapwriter/MapWriter.h"
+#include "tools/mapwriter/RoadGraphWriter.h"
 #include "tools/mapwriter/SectionWriter.h"
 
 class DeviceRootFixture : public ::testing::Test {
@@ -72,6 +73,14 @@ inline mapwriter::MapModel SmallMapModel() {
         {121450000, 25010000, u"新北市", {}},
         {120680000, 24150000, u"臺中市", {{120690000, 24140000, u"西屯區"}}},
     };
+    // One two-way road of two nodes, so the map also opens for routing.
+    std::vector<GraphNode> nodes(2);
+    nodes[0].x = 121500000;
+    nodes[0].y = 25000000;
+    nodes[1].x = 121501000;
+    nodes[1].y = 25000000;
+    AddTwoWayRoad(nodes, 0, 1, 1, 100, 1);
+    m.afterSections = BuildRoadGraphBlock(nodes);
     return m;
 }
 
@@ -94,6 +103,7 @@ inline size_t DirectoryField(size_t entry, size_t field) { return 2048 + 320 * e
 inline mapwriter::MapModel BaseMapModel() {
     mapwriter::MapModel m = SmallMapModel();
     m.sections.clear();
+    m.afterSections.clear();  // no area layer, so no road graph either
     return m;
 }
 

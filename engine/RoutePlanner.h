@@ -1,0 +1,117 @@
+#pragma once
+// The route planner: puts map positions on the road network and finds the cheapest path over
+// the road graph with a Dijkstra search whose link costs depend on the road class, the route
+// mode, the map kind, the roads to avoid and the learned-road table. All search memory is
+// allocated at open and reused by every search.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine/FuzzyLearningDb.h"
+#include "engine/RoadGraph.h"
+#include "engine/RouteTypes.h"
+
+class MapEngine;
+class TurnRestrictionTable;
+
+// What a plan hands out: the snaps with their node order as used, the options and the path.
+struct PlanResult {
+    RoadSnap start;
+    RoadSnap end;
+    AvoidDescriptor avoid;
+    RouteStep* path;  // into the planner's path buffer
+    int32_t pathCount;
+};
+
+class RoutePlanner {
+public:
+    static constexpr int kOpenListCapacity = 5120;
+    static constexpr int kPathCapacity = 6144;
+    // Plan results besides 1 (success).
+    static constexpr int kNoPath = -1;
+    static constexpr int kUnreachable = -5;
+    static constexpr int kEndBehindOnOneWay = -6;
+
+    RoutePlanner() = default;
+    RoutePlanner(const RoutePlanner&) = delete;
+    RoutePlanner& operator=(const RoutePlanner&) = delete;
+    ~RoutePlanner() { Close(); }
+
+    // 1, -2 when the path buffer cannot be allocated, 0 for any other allocation failure.
+    int Open(MapEngine* engine);
+    // The same over a graph and restriction table of the caller; without an engine snapping fails
+    // and start roads count as short.
+    int Open(const RoadGraph* graph, const TurnRestrictionTable* restrictions, int32_t mapKind,
+             int32_t roadClassCount, MapEngine* engine);
+    void Close();
+    bool IsOpen() const { return m_open != 0; }
+
+    int SnapToRoad(int32_t x, int32_t y, int32_t directionX, int32_t directionY, RoadSnap* snap);
+    int Plan(const RoadSnap& start, const RoadSnap& end, const AvoidDescriptor& avoid);
+    const PlanResult& Result() const { return m_result; }
+    int IsRoadClass(int roadClass) const { return roadClass <= m_roadClassCount ? 1 : 0; }
+    FuzzyLearningDb& LearningDb() { return m_learning; }
+
+    // The search alone, from node to node: 1 with the path in the result, -5 unreachable, -1 when
+    // the path does not fit the buffer.
+    int Search(int32_t startNode, int32_t targetNode, const AvoidDescriptor& options);
+    // Cost of a node after the last search, -1 when never reached.
+    int32_t CostOf(int32_t node) const;
+    // Cost of driving a link under the current options (before truncation to an integer).
+    float LinkCost(uint32_t roadClass, float length, int32_t linkId) const;
+    // The factor of a class under a route mode, for the map kind's cost table.
+    static float ClassFactor(int32_t mapKind, uint32_t roadClass, int32_t routeMode);
+    int32_t SettledCount() const { return m_settledCount; }
+
+private:
+    struct NodeState {
+        int32_t predecessor;
+        int32_t arrivalLink;
+        int32_t cost;
+    };
+    static_assert(sizeof(NodeState) == 12);
+
+    void Expand(int32_t node);
+    int BuildPath(int32_t start, int32_t target);
+    int FinishPath(const RoadSnap& start, const RoadSnap& end);
+    int64_t PathLength(int32_t target) const;
+    int SameLinkRoute(RoadSnap start, RoadSnap end, const AvoidDescriptor& avoid);
+    bool PrepareAvoidList(const AvoidDescriptor& avoid);
+    bool IsAvoided(int32_t linkId) const;
+    bool IsSettled(int32_t node) const { return (m_settled[size_t(node) / 8] >> (node % 8)) & 1; }
+    void MarkSettled(int32_t node) { m_settled[size_t(node) / 8] |= BYTE(1u << (node % 8)); }
+    // Open list: node indices by descending cost, the cheapest last.
+    int OpenFind(int32_t cost) const;
+    bool OpenPush(int32_t node);
+    int32_t OpenPop();
+    void OpenLower(int32_t node, int32_t newCost);
+    int32_t NodeLength(int32_t from, int32_t to) const;
+
+    const RoadGraph* m_graph = nullptr;
+    int32_t m_open = 0;
+    AvoidDescriptor m_options{};
+    MapEngine* m_engine = nullptr;
+    const TurnRestrictionTable* m_restrictions = nullptr;
+    int32_t m_mapKind = 0;
+    int32_t m_roadClassCount = 0;
+    PlanResult m_result{};
+    std::unique_ptr<NodeState[]> m_nodes;
+    std::unique_ptr<BYTE[]> m_settled;
+    size_t m_settledBytes = 0;
+    int32_t m_settledCount = 0;
+    int32_t m_startX = 0, m_startY = 0;
+    int32_t m_targetX = 0, m_targetY = 0;
+    int32_t m_nearThreshold = 0, m_nearClassLimit = 0;
+    int32_t m_farThreshold = 0, m_farClassLimit = 0;
+    // The roads to avoid, sorted (unsigned); a copy, so the caller's array stays as it was.
+    std::unique_ptr<int32_t[]> m_avoidList;
+    int32_t m_avoidCapacity = 0;
+    int32_t m_avoidCount = 0;
+    std::unique_ptr<int32_t[]> m_openList;
+    int32_t m_openCount = 0;
+    std::unique_ptr<RouteStep[]> m_path;
+    int32_t m_headingBan = 0;
+    RoadSnap m_banReference{};
+    FuzzyLearningDb m_learning;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// Forbidden turns of the map file, copied into memory at open.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "wintypes.h"
+
+// Forbidden turns: a pair forbids leaving a node by the to-link when it was reached by the
+// from-link. Copied out of the map at open.
+class TurnRestrictionTable {
+public:
+    static constexpr uint32_t kMagic = 0x88776655u;
+
+    struct Pair {
+        uint32_t fromLink;
+        uint32_t toLink;
+    };
+    static_assert(sizeof(Pair) == 8);
+
+    TurnRestrictionTable() = default;
+    TurnRestrictionTable(const TurnRestrictionTable&) = delete;
+    TurnRestrictionTable& operator=(const TurnRestrictionTable&) = delete;
+
+    // 1 when the magic matches and the pairs lie in the `available` bytes; else empty and 0.
+    int Load(const BYTE* block, size_t available);
+    void Unload();
+    bool IsLoaded() const { return m_loaded != 0; }
+    int32_t PairCount() const { return m_pairCount; }
+    int FindFirst(int32_t fromLink) const;
+    int IsForbidden(int32_t fromLink, int32_t toLink) const;
+
+private:
+    int32_t m_loaded = 0;
+    const BYTE* m_block = nullptr;
+    std::unique_ptr<Pair[]> m_pairs;
+    int32_t m_pairCount = 0;
+};
