@@ -35,6 +35,11 @@ FARPROC GetProcAddressW(HMODULE module, LPCWSTR procName);
 // ignored), or NULL.
 HMODULE GetModuleHandleW(LPCWSTR moduleName);
 
+// The module's device path ("\Program Files\TarvomaQ37\TarvomaQ37.exe" for the program,
+// unless set); cut to capacity - 1 units and terminated. Returns the units copied, 0 for an
+// unknown module.
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD capacity);
+
 // A NULL module means the program's own. Names and types may be ordinals (MAKEINTRESOURCEW),
 // "#123" or names (compared without regard to letter case).
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
@@ -78,6 +83,8 @@ void SetProgramResources(const void* image, std::size_t size);
 // Device folders searched by LoadLibraryW for a bare file name, in order. Default:
 // "\Program Files\TarvomaQ37", then "\Windows".
 void SetLibraryDirectories(const std::vector<std::u16string>& deviceFolders);
+// The device path GetModuleFileNameW gives for the program.
+void SetProgramModulePath(const std::u16string& devicePath);
 // Libraries loaded from files that are still loaded (built-in modules not counted).
 std::size_t LoadedLibraryCount();
 

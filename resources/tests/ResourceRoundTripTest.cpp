@@ -350,6 +350,11 @@ TEST_F(ResourceLibraryTest, LoadingAgainCountsReferencesAndFreeingReleases) {
     EXPECT_EQ(again, m_module);
     EXPECT_EQ(platform::LoadedLibraryCount(), loaded);
     EXPECT_EQ(GetModuleHandleW(u"RESTEST.dll"), m_module);
+    WCHAR path[64];
+    EXPECT_EQ(GetModuleFileNameW(m_module, path, 64), 37u);   // found by its bare name
+    EXPECT_EQ(std::u16string(path), u"\\Program Files\\TarvomaQ37\\restest.DLL");
+    EXPECT_EQ(GetModuleFileNameW(nullptr, path, 8), 7u);
+    EXPECT_EQ(std::u16string(path), u"\\Progra");
     EXPECT_TRUE(FreeLibrary(again));
     EXPECT_TRUE(FreeLibrary(m_module));
     EXPECT_EQ(platform::LoadedLibraryCount(), loaded - 1);
@@ -370,6 +375,29 @@ TEST_F(ResourceLibraryTest, MissingExportsAndLibrariesGiveNull) {
     EXPECT_EQ(LoadLibraryW(u"NoSuch.dll"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
     EXPECT_EQ(LoadLibraryW(u"\\..\\etc\\passwd"), nullptr);
+}
+
+TEST(ResourceIndexTest, TruncatedOrForeignImagesKeepOnlyWholeEntries) {
+    std::vector<BYTE> image = ReadHostFile(TARVOMA_TEST_RES_FILE);
+    ASSERT_GT(image.size(), 64u);
+    platform::res::ResourceIndex whole;
+    ASSERT_TRUE(whole.Parse(image));
+    size_t entries = whole.Entries().size();
+    EXPECT_GE(entries, 10u);
+    for (size_t length = 0; length < image.size(); length += 7) {
+        std::vector<BYTE> prefix(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(length));
+        platform::res::ResourceIndex index;
+        index.Parse(prefix);
+        EXPECT_LT(index.Entries().size(), entries) << length;
+        for (const auto& entry : index.Entries()) {
+            EXPECT_LE(entry.data.data() + entry.data.size(), prefix.data() + prefix.size()) << length;
+        }
+    }
+    // Not a resource file at all: a bitmap file.
+    std::vector<BYTE> foreign = ReadHostFile(std::string(TARVOMA_SOURCE_DIR) + "/resources/test/test.bmp");
+    platform::res::ResourceIndex index;
+    EXPECT_FALSE(index.Parse(foreign));
+    EXPECT_TRUE(index.Entries().empty());
 }
 
 TEST(CoredllTest, PowerRequirementsAreExportedRecordedAndReported) {

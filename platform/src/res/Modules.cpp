@@ -25,6 +25,7 @@ struct Module {
     HMODULE handle = nullptr;
     std::string hostPath;        // canonical path of a library file
     std::u16string fileName;     // the last component of the name it was loaded by
+    std::u16string devicePath;   // where it was found, as the device sees it
     void* library = nullptr;     // dlopen handle
     int references = 0;
     res::ResourceIndex resources;
@@ -48,9 +49,11 @@ struct ModuleTable {
     ModuleTable() {
         program.kind = ModuleKind::Program;
         program.handle = reinterpret_cast<HMODULE>(kProgramModule);
+        program.devicePath = u"\\Program Files\\TarvomaQ37\\TarvomaQ37.exe";
         coredll.kind = ModuleKind::Builtin;
         coredll.handle = reinterpret_cast<HMODULE>(kCoredllModule);
         coredll.fileName = u"Coredll.dll";
+        coredll.devicePath = u"\\Windows\\coredll.dll";
     }
 };
 
@@ -91,7 +94,7 @@ bool CanonicalPath(const std::string& hostPath, std::string& canonical) {
 
 // The host file of a library name: a device path as given, or a bare name in the library
 // directories in order; a name without an extension also tries ".dll".
-bool LocateLibrary(ModuleTable& table, std::u16string_view name, std::string& hostPath) {
+bool LocateLibrary(ModuleTable& table, std::u16string_view name, std::string& hostPath, std::u16string& devicePath) {
     std::vector<std::u16string> candidates;
     bool hasFolder = name.find_first_of(u"\\/") != std::u16string_view::npos;
     bool hasExtension = LastComponent(name).find(u'.') != std::u16string_view::npos;
@@ -108,6 +111,7 @@ bool LocateLibrary(ModuleTable& table, std::u16string_view name, std::string& ho
         std::string resolved;
         if (ResolveDevicePath(candidate.c_str(), resolved) && IsRegularFile(resolved) &&
             CanonicalPath(resolved, hostPath)) {
+            devicePath = candidate;
             return true;
         }
     }
@@ -158,6 +162,12 @@ void SetProgramResources(const void* image, std::size_t size) {
         return;
     }
     table.program.resources.Parse(std::span<const BYTE>(static_cast<const BYTE*>(image), size));
+}
+
+void SetProgramModulePath(const std::u16string& devicePath) {
+    ModuleTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    table.program.devicePath = devicePath;
 }
 
 void SetLibraryDirectories(const std::vector<std::u16string>& deviceFolders) {
@@ -223,7 +233,8 @@ HMODULE LoadLibraryW(LPCWSTR fileName) {
 
     std::lock_guard lock(table.mutex);
     std::string hostPath;
-    if (!platform::LocateLibrary(table, name, hostPath)) {
+    std::u16string devicePath;
+    if (!platform::LocateLibrary(table, name, hostPath, devicePath)) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
@@ -247,6 +258,7 @@ HMODULE LoadLibraryW(LPCWSTR fileName) {
     module->kind = ModuleKind::Library;
     module->hostPath = hostPath;
     module->fileName = std::u16string(platform::LastComponent(name));
+    module->devicePath = devicePath;
     module->references = 1;
     module->handle = reinterpret_cast<HMODULE>(table.nextLibrary);
     table.nextLibrary += platform::kLibraryModuleStep;
@@ -309,6 +321,24 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) {
     }
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
+}
+
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD capacity) {
+    if (buffer == nullptr || capacity == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    ModuleTable& table = platform::Table();
+    std::lock_guard lock(table.mutex);
+    Module* found = platform::FindModuleLocked(table, module);
+    if (found == nullptr) {
+        buffer[0] = 0;
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    size_t copied = WStrCopy(buffer, capacity, found->devicePath.c_str());
+    if (copied < found->devicePath.size()) SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return static_cast<DWORD>(copied);
 }
 
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
