@@ -1,8 +1,8 @@
-// mb4preview PROFILE.mb4 OUTPUT_PREFIX [ZOOM]: draws a made-up town with the styles of a profile, so
-// that a person can judge its colours, widths and names before a map is at hand. For each 2D
-// table (map view and 2D navigation, by day and by night) it writes OUTPUT_PREFIX-tableN.png:
-// three 240 x 320 panels side by side: three levels out from the table's default level, the
-// default level and three levels in.
+// mb4preview PROFILE.mb4 OUTPUT_PREFIX [ZOOM]: draws a made-up town with the styles of a profile,
+// so that a person can judge its colours, widths and names before a map is at hand. For each
+// table it writes OUTPUT_PREFIX-tableN.png: three 240 x 320 panels side by side, three levels out
+// from the table's default level, the default level and three levels in; the 3D tables are
+// drawn tilted as the 3D view shows them.
 // ZOOM (default 1) enlarges every pixel for viewing on a desktop. The drawing follows the plan view's order: areas from the last class up, every casing, then
 // every fill, then names with their halo.
 
@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "PlatformHost.h"
+#include "display/PerspectiveProjection.h"
+#include "display/PointBuffer.h"
 #include "display/StyleProfile.h"
 #include "windows.h"
 #include "wstr.h"
@@ -139,8 +141,43 @@ POINT NameAnchor(const std::vector<POINT>& points, POINT spot) {
     return best;
 }
 
-void DrawPanel(HDC dc, const StyleTable& table, int level) {
+// The 3D view's tilt, its clip rectangle and the lift of the finished image on a portrait screen.
+struct Perspective {
+    PerspectiveProjection projection;
+    PointBuffer buffer;
+    int lift = 18;
+    Perspective() {
+        projection.SetSize(kWidth, kHeight);
+        projection.SetAngles(kPerspectiveTilt, 0, 0);
+        buffer.SetClipRect(PerspectiveClipRect(kWidth, kHeight));
+    }
+    POINT Project(POINT p) const {
+        POINT q = ProjectPoint(projection, p.x, p.y, 0);
+        q.y -= lift;
+        return q;
+    }
+};
+
+void FillProjected(HDC dc, const Perspective& view, const POINT* points, int count) {
+    std::vector<POINT> projected;
+    for (int i = 0; i < count; ++i) projected.push_back(view.Project(points[i]));
+    Polygon(dc, projected.data(), count);
+}
+
+// A polyline as a filled ribbon, in chunks that share a point, as the 3D view draws roads.
+void DrawRibbon(HDC dc, Perspective& view, const std::vector<POINT>& points, int halfWidth) {
+    const int n = static_cast<int>(points.size());
+    int start = 0;
+    while (start < n) {
+        if (start > 0) --start;
+        start += ClipAndWidenPolyline(view.buffer, points.data() + start, n - start, halfWidth);
+        if (view.buffer.OutlineCount() > 0) FillProjected(dc, view, view.buffer.Outline(), view.buffer.OutlineCount());
+    }
+}
+
+void DrawPanel(HDC dc, const StyleTable& table, int level, bool tilted) {
     const LevelStyle& style = table.levels[static_cast<size_t>(level)];
+    Perspective view;
     HBRUSH background = CreateSolidBrush(style.background);
     RECT all{0, 0, kWidth, kHeight};
     FillRect(dc, &all, background);
@@ -161,17 +198,55 @@ void DrawPanel(HDC dc, const StyleTable& table, int level) {
         HPEN pen = CreatePen(PS_SOLID, 1, colour);
         HGDIOBJ oldBrush = SelectObject(dc, brush);
         HGDIOBJ oldPen = SelectObject(dc, pen);
-        Polygon(dc, area->points.data(), static_cast<int>(area->points.size()));
+        if (tilted) {
+            ClampPolygon(view.buffer, area->points.data(), static_cast<int>(area->points.size()));
+            FillProjected(dc, view, view.buffer.Outline(), view.buffer.OutlineCount());
+        } else {
+            Polygon(dc, area->points.data(), static_cast<int>(area->points.size()));
+        }
         SelectObject(dc, oldBrush);
         SelectObject(dc, oldPen);
         DeleteObject(brush);
         DeleteObject(pen);
     }
 
+    if (tilted && style.gridWidth != 0) {
+        // Screen grid: lines the grid spacing apart (map units, about 9 to a metre).
+        const int step = static_cast<int>(static_cast<long long>(kWidth) * style.gridSpacing / 9 / scale);
+        HPEN pen = CreatePen(PS_SOLID, style.gridWidth, style.gridColour);
+        HGDIOBJ old = SelectObject(dc, pen);
+        for (int x = kWidth / 2 % (step > 0 ? step : 1); step > 0 && x < kWidth; x += step) {
+            const POINT line[] = {view.Project({x, 0}), view.Project({x, kHeight})};
+            Polyline(dc, line, 2);
+        }
+        for (int y = 0; step > 0 && y < kHeight; y += step) {
+            const POINT line[] = {view.Project({0, y}), view.Project({kWidth, y})};
+            Polyline(dc, line, 2);
+        }
+        SelectObject(dc, old);
+        DeleteObject(pen);
+    }
     for (int pass = 0; pass < 2; ++pass) {
         for (auto road = roads.rbegin(); road != roads.rend(); ++road) {
             const RoadClassStyle& r = style.roads[static_cast<size_t>(road->roadClass)];
-            HPEN pen = pass == 0 ? MakePen(r.casingWidth, r.casingColour) : MakePen(r.innerWidth, r.innerColour);
+            const BYTE width = pass == 0 ? r.casingWidth : r.innerWidth;
+            const COLORREF colour = pass == 0 ? r.casingColour : r.innerColour;
+            if (tilted) {
+                // Ribbons of half the pen width; a dashed pen's 255 stands for a narrow line.
+                if (width == 0) continue;
+                const int half = width / 2 > 100 ? 5 : width / 2;
+                HBRUSH brush = CreateSolidBrush(colour);
+                HPEN pen = CreatePen(PS_SOLID, 1, colour);
+                HGDIOBJ oldBrush = SelectObject(dc, brush);
+                HGDIOBJ oldPen = SelectObject(dc, pen);
+                DrawRibbon(dc, view, road->points, half);
+                SelectObject(dc, oldBrush);
+                SelectObject(dc, oldPen);
+                DeleteObject(brush);
+                DeleteObject(pen);
+                continue;
+            }
+            HPEN pen = MakePen(width, colour);
             if (pen == nullptr) continue;
             HGDIOBJ old = SelectObject(dc, pen);
             Polyline(dc, road->points.data(), static_cast<int>(road->points.size()));
@@ -186,7 +261,8 @@ void DrawPanel(HDC dc, const StyleTable& table, int level) {
             POINT centre{0, 0};
             for (const POINT& p : area.points) centre = POINT{centre.x + p.x, centre.y + p.y};
             const LONG n = static_cast<LONG>(area.points.size());
-            DrawName(dc, style.areaFont, area.name, POINT{centre.x / n, centre.y / n});
+            const POINT at{centre.x / n, centre.y / n};
+            DrawName(dc, style.areaFont, area.name, tilted ? view.Project(at) : at);
         }
     }
     const POINT spots[] = {{120, 40}, {60, 250}, {180, 200}, {60, 100}, {200, 120}, {120, 280}, {40, 180}, {160, 60}};
@@ -194,7 +270,8 @@ void DrawPanel(HDC dc, const StyleTable& table, int level) {
     for (const Road& road : roads) {
         if (road.name != nullptr && StyleHasLabel(style.roads[static_cast<size_t>(road.roadClass)].style)) {
             const POINT spot = spots[named++ % (sizeof spots / sizeof spots[0])];
-            DrawName(dc, style.roadFonts[static_cast<size_t>(road.roadClass)], road.name, NameAnchor(road.points, spot));
+            const POINT at = NameAnchor(road.points, spot);
+            DrawName(dc, style.roadFonts[static_cast<size_t>(road.roadClass)], road.name, tilted ? view.Project(at) : at);
         }
     }
 
@@ -274,7 +351,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     HGDIOBJ old = SelectObject(dc, bitmap);
-    for (int t = kStyleTableMapDay; t <= kStyleTableNav2dNight; ++t) {
+    for (int t = kStyleTableMapDay; t < kStyleTableCount; ++t) {
         const StyleTable& table = *profile->GetTable(t);
         const int count = table.LevelCount();
         if (count == 0) continue;
@@ -283,7 +360,7 @@ int main(int argc, char** argv) {
         const int levels[kPanels] = {home >= 3 ? home - 3 : 0, home, home + 3 < count ? home + 3 : count - 1};
         std::vector<BYTE> rgb(static_cast<size_t>(kWidth) * kPanels * kHeight * 3);
         for (int panel = 0; panel < kPanels; ++panel) {
-            DrawPanel(dc, table, levels[panel]);
+            DrawPanel(dc, table, levels[panel], t >= kStyleTableNav3dDay);
             // The section's rows are bottom-up, blue, green, red, padded to 4 bytes (240 x 3 is).
             const BYTE* pixels = static_cast<const BYTE*>(bits);
             for (int y = 0; y < kHeight; ++y) {
