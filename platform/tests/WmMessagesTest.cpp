@@ -315,3 +315,13 @@ TEST_F(WmMessagesTest, GetMessageWakesWhenTheClockIsAdvancedFromAnotherThread) {
     EXPECT_EQ(m.hwnd, w);
     EXPECT_EQ(m.wParam, 1u);
 }
+
+TEST_F(WmMessagesTest, WindowsOfAThreadThatEndedAreGone) {
+    HWND left = nullptr;
+    std::thread worker([&left] { left = Top({0, 0, 10, 10}, WS_POPUP); });
+    worker.join();
+    ASSERT_NE(left, nullptr);
+    EXPECT_FALSE(IsWindow(left));
+    EXPECT_EQ(SendMessageW(left, kA, 1, 0), 0);
+    EXPECT_FALSE(PostMessageW(left, kA, 1, 0));
+}

@@ -137,6 +137,8 @@ TEST_F(WmWindowsTest, DestroyingAnOwnerDestroysWhatItOwnsAndHandsActivationBack)
     DestroyWindow(inner);
     EXPECT_EQ(GetActiveWindow(), dialog);
     HWND again = Top({0, 0, 50, 50}, WS_POPUP | WS_VISIBLE, dialog);
+    ShowWindow(again, SW_HIDE);   // hiding hands the activation back as well
+    EXPECT_EQ(GetActiveWindow(), dialog);
     DestroyWindow(dialog);
     EXPECT_FALSE(IsWindow(again));
     EXPECT_EQ(GetActiveWindow(), main);

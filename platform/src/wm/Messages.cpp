@@ -29,6 +29,7 @@ struct QueueHolder {
             if (sent->sender) sent->sender->wake.notify_all();
         }
         queue->incoming.clear();
+        ForgetWindowsOfThreadLocked(s, queue->thread);
         s.queues.erase(queue->thread);
     }
 };

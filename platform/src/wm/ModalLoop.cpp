@@ -61,11 +61,7 @@ void ResetWindowManager() {
     for (HWND h : mine) DestroyWindow(h);
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        for (auto it = s.windows.begin(); it != s.windows.end();)
-            it = it->second->thread == std::this_thread::get_id() ? s.windows.erase(it) : std::next(it);
-        s.topLevel.erase(std::remove_if(s.topLevel.begin(), s.topLevel.end(),
-                                        [&s](HWND h) { return !wm::Find(s, h); }),
-                         s.topLevel.end());
+        wm::ForgetWindowsOfThreadLocked(s, std::this_thread::get_id());
         s.classes.clear();
         s.timers.clear();
         s.hotKeys.clear();

@@ -8,6 +8,7 @@
 #include "wingdi.h"
 #include "wstr.h"
 #include "wintime.h"
+#include "winsync.h"
 #include "PlatformHost.h"
 
 #include "display/Screen.h"
@@ -91,6 +92,18 @@ bool IsDescendantLocked(WmState& s, HWND ancestor, HWND h) {
     return false;
 }
 
+// Who takes the activation from a window that goes away: its owner, else the topmost visible
+// top-level window.
+HWND SuccessorLocked(WmState& s, HWND leaving, HWND owner) {
+    Window* o = owner ? Find(s, owner) : nullptr;
+    if (o && IsVisibleLocked(s, *o)) return owner;
+    for (HWND other : s.topLevel) {
+        Window* t = Find(s, other);
+        if (t && other != leaving && !t->destroying && IsVisibleLocked(s, *t)) return other;
+    }
+    return nullptr;
+}
+
 HWND StripOwnedBit(HWND h) {
     return reinterpret_cast<HWND>(reinterpret_cast<ULONG_PTR>(h) & ~static_cast<ULONG_PTR>(1));
 }
@@ -110,6 +123,23 @@ WmState& State() {
         return created;
     }();
     return *state;
+}
+
+void ForgetWindowsOfThreadLocked(WmState& s, std::thread::id thread) {
+    std::vector<HWND> gone;
+    for (auto& [h, w] : s.windows)
+        if (w->thread == thread) gone.push_back(h);
+    for (HWND h : gone)
+        if (Window* w = Find(s, h)) UnlinkLocked(s, *w);
+    for (HWND h : gone) {
+        s.windows.erase(h);
+        DropTimersLocked(s, h);
+        if (s.focus == h) s.focus = nullptr;
+        if (s.active == h) s.active = nullptr;
+        if (s.capture == h) s.capture = nullptr;
+    }
+    s.hotKeys.erase(std::remove_if(s.hotKeys.begin(), s.hotKeys.end(), [&s](const HotKey& k) { return k.window && !Find(s, k.window); }),
+                    s.hotKeys.end());
 }
 
 Window* Find(WmState& s, HWND window) {
@@ -288,6 +318,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         w->instance = instance;
         w->extra.assign(static_cast<size_t>(std::max(0, c->info.cbWndExtra)), 0);
         w->thread = std::this_thread::get_id();
+        w->threadId = GetCurrentThreadId();
         if (x == CW_USEDEFAULT) x = y = 0;
         if (width == CW_USEDEFAULT) {
             width = (style & WS_CHILD) ? 0 : platform::display::ScreenWidth();
@@ -397,14 +428,7 @@ BOOL DestroyWindow(HWND window) {
         if (s.focus == window) s.focus = nullptr;
         if (s.active == window) {
             s.active = nullptr;
-            // The owner takes the activation back, else the topmost visible top-level window.
-            Window* o = owner ? Find(s, owner) : nullptr;
-            if (o && IsVisibleLocked(s, *o)) nextActive = owner;
-            for (HWND other : s.topLevel) {
-                if (nextActive) break;
-                Window* t = Find(s, other);
-                if (t && other != window && !t->destroying && IsVisibleLocked(s, *t)) nextActive = other;
-            }
+            nextActive = SuccessorLocked(s, window, owner);
         }
         s.windows.erase(window);
         WakeAll(s);
@@ -742,7 +766,7 @@ DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId) {
     std::lock_guard<std::mutex> lock(s.mutex);
     Window* w = Find(s, window);
     if (processId) *processId = w ? 1 : 0;
-    return w ? static_cast<DWORD>(std::hash<std::thread::id>{}(w->thread) | 1) : 0;
+    return w ? w->threadId : 0;
 }
 
 // ---- Show state, position, z-order -------------------------------------------------------------
@@ -752,6 +776,7 @@ BOOL ShowWindow(HWND window, int command) {
     const bool show = command != SW_HIDE;
     bool wasVisible = false;
     bool activate = false;
+    HWND successor = nullptr;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         Window* w = Find(s, window);
@@ -774,9 +799,14 @@ BOOL ShowWindow(HWND window, int command) {
             w->style &= ~WS_VISIBLE;
             InvalidateScreenAreaLocked(s, area);   // what lay below shows again
             if (s.focus == window || IsDescendantLocked(s, window, s.focus)) s.focus = nullptr;
+            if (s.active == window) {
+                s.active = nullptr;
+                successor = SuccessorLocked(s, window, w->owner);
+            }
         }
     }
     if (activate) Activate(window);
+    if (successor) Activate(successor);
     return wasVisible;
 }
 

@@ -38,6 +38,7 @@ struct Window {
     HINSTANCE instance = nullptr;
     std::vector<BYTE> extra;
     std::thread::id thread;
+    DWORD threadId = 0;           // as GetCurrentThreadId gives it
     std::vector<HWND> children;   // z-order, topmost first
     bool created = false;         // WM_CREATE has returned
     bool destroying = false;
@@ -109,6 +110,8 @@ WmState& State();
 
 // ---- Under the lock --------------------------------------------------------------------------
 Window* Find(WmState& s, HWND window);
+// Drops, without messages, every window of a thread that has ended (or of a test being reset).
+void ForgetWindowsOfThreadLocked(WmState& s, std::thread::id thread);
 ThreadQueue& QueueOfCurrentThread(WmState& s);   // created on first use
 ThreadQueue* QueueOf(WmState& s, std::thread::id thread);
 void WakeAll(WmState& s);
