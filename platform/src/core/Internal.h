@@ -8,6 +8,8 @@ namespace platform {
 
 // Registry file of the current device root: load (an absent file is an empty registry).
 bool LoadRegistryFile(const std::string& hostPath);
+// Replaces the registry in memory by the ".reg" text given, detached from any file.
+void ParseRegistryText(const std::string& text);
 // Host path of a device root folder's child, for files the layer itself keeps in the root.
 std::string RootFile(const char* name);
 // ASCII case fold of a UTF-8 host name, for comparing names as the device's FAT did.

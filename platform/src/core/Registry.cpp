@@ -93,6 +93,7 @@ public:
 
     bool Save();
     bool Load(const std::string& path);
+    void Parse(const std::string& text);
 };
 
 Registry& TheRegistry() {
@@ -207,11 +208,18 @@ bool ParseQuoted(const std::string& line, size_t& pos, std::u16string& text) {
 
 bool Registry::Load(const std::string& path) {
     filePath = path;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();  // no file yet: an empty registry
+    Parse(text.str());
+    return true;
+}
+
+void Registry::Parse(const std::string& text) {
     root = std::make_shared<RegKey>();
     for (auto& entry : open) entry.second->deleted = true;
     open.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return true;  // no file yet: an empty registry
+    std::istringstream in(text);
     std::string line;
     std::shared_ptr<RegKey> key;
     static const std::string kRootName = "HKEY_LOCAL_MACHINE";
@@ -280,7 +288,6 @@ bool Registry::Load(const std::string& path) {
         }
         if (!replaced) key->values.push_back(std::move(value));
     }
-    return true;
 }
 
 }  // namespace
@@ -289,6 +296,13 @@ bool LoadRegistryFile(const std::string& hostPath) {
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
     return registry.Load(hostPath);
+}
+
+void ParseRegistryText(const std::string& text) {
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.filePath.clear();  // parsed text has no file: changes stay in memory
+    registry.Parse(text);
 }
 
 bool ReloadRegistry() {
