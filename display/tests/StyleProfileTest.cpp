@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PlatformTestRoot.h"
+#include "display/MapClasses.h"
 #include "display/ViewState.h"
 #include "tools/mb4build/StyleSource.h"
 
@@ -313,13 +314,18 @@ TEST_F(StyleProfileTest, StandardProfileIsCompleteAndLegible) {
             for (const AreaClassStyle& area : level.areas) {
                 if (StyleNibble(area.style) == kAreaStylePattern) EXPECT_LT(area.pattern, kStylePatternCount);
             }
+            // Only types the icon strips hold get an icon; the road ahead's cameras always show.
+            for (int type = kPoiTypeCount; type < kStylePoiTypeCount; ++type) EXPECT_EQ(level.PoiStyle(type), 0);
+            if (t >= kStyleTableNav2dDay) EXPECT_TRUE(StyleIsVisible(level.PoiStyle(kPoiSpeedCamera)));
         }
-        // Freeways, provincial roads and city streets are told apart by their fill.
+        // Freeways, provincial roads and city streets are told apart by their fill and width.
         const LevelStyle& city = table.levels[static_cast<size_t>(table.LevelCount() - 1)];
-        EXPECT_NE(city.roads[0].innerColour, city.roads[2].innerColour);
-        EXPECT_NE(city.roads[2].innerColour, city.roads[6].innerColour);
-        EXPECT_NE(city.roads[0].innerColour, city.roads[6].innerColour);
-        EXPECT_TRUE(StyleIsVisible(city.roads[6].style));
+        EXPECT_NE(city.roads[kLineFreeway].innerColour, city.roads[kLineProvincial].innerColour);
+        EXPECT_NE(city.roads[kLineProvincial].innerColour, city.roads[kLineStreet].innerColour);
+        EXPECT_NE(city.roads[kLineFreeway].innerColour, city.roads[kLineStreet].innerColour);
+        EXPECT_GT(city.roads[kLineFreeway].innerWidth, city.roads[kLineStreet].innerWidth);
+        EXPECT_TRUE(StyleIsVisible(city.roads[kLineStreet].style));
+        EXPECT_TRUE(StyleIsVisible(city.PoiStyle(kPoiFuel)));
     }
     // Night tables are dark where the day tables are light.
     auto brightness = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); };
