@@ -131,6 +131,11 @@ int LoadResString(UINT id, WCHAR* buffer, int capacity) {
     return LoadStringW(library, id, buffer, capacity);
 }
 
+HBITMAP LoadResBitmap(UINT id) {
+    HINSTANCE library = GetResourceInstance();
+    return library != nullptr ? LoadBitmapW(library, MAKEINTRESOURCEW(id)) : nullptr;
+}
+
 const WCHAR* const* GetCmdBarToolTips() {
     HINSTANCE library = GetResourceInstance();
     if (library == nullptr) return kBuiltInToolTips;
@@ -143,4 +148,8 @@ const WCHAR* const* GetCmdBarToolTips() {
 
 HINSTANCE GetExeInstance() {
     return GetModuleHandleW(nullptr);
+}
+
+HBITMAP LoadExeBitmap(UINT id) {
+    return LoadBitmapW(GetExeInstance(), MAKEINTRESOURCEW(id));
 }

@@ -43,6 +43,10 @@ int FindResourceLibraryName(int codePage, WCHAR letter, WCHAR* buffer, DWORD buf
 // lacks it or none is loaded.
 int LoadResString(UINT id, WCHAR* buffer, int capacity);
 
+// Bitmap `id` of the library as a new bitmap the caller deletes; NULL when the library lacks
+// it or none is loaded.
+HBITMAP LoadResBitmap(UINT id);
+
 // The seven tooltip texts of the menu bar's buttons (entry 0, the leading separator's, is
 // null): the library's when it exports "GetCmdBarToolTip", else a built-in table.
 const WCHAR* const* GetCmdBarToolTips();
@@ -50,3 +54,5 @@ inline constexpr int kCmdBarToolTipCount = 7;
 
 // The program's own module (its icon, accelerators and pictures need no library).
 HINSTANCE GetExeInstance();
+// Bitmap `id` of the program's own resources; NULL when missing.
+HBITMAP LoadExeBitmap(UINT id);

@@ -8,6 +8,7 @@
 
 #include "PlatformDisplay.h"
 #include "PlatformTestRoot.h"
+#include "resources/ProgramResources.h"
 #include "shell/ResourceLibrary.h"
 #include "shell/settings/RegistryAccess.h"
 #include "shell/settings/SettingsTable.h"
@@ -228,6 +229,33 @@ TEST_F(ResourceLibraryTest, InstalledDeviceStartsWithTheChineseLibrary) {
     EXPECT_EQ(GetUiCodePage(), 1252u);
     WCHAR text[64];
     EXPECT_GT(LoadResString(41284, text, 64), 0);
+}
+
+TEST_F(ResourceLibraryTest, BitmapsComeFromTheLibraryOrTheProgram) {
+    EXPECT_EQ(LoadResBitmap(141), nullptr);   // no library
+    WCHAR path[128];
+    WFormat(path, 128, u"%s\\Test", kMultilingualKeyPath);
+    WriteRegDword(m_accessor, path, u"CodePage", 950);
+    WriteRegString(m_accessor, path, u"DLLNAME_P", u"Pictures.dll");
+    std::filesystem::copy_file(TARVOMA_TEST_RES_LIBRARY, m_root.HostPath("Program Files/TarvomaQ37/Pictures.dll"));
+    ReloadResourceLibrary();
+    HBITMAP picture = LoadResBitmap(141);
+    EXPECT_NE(picture, nullptr);
+    DeleteObject(picture);
+    EXPECT_EQ(LoadResBitmap(109), nullptr);   // a picture of the program, not of the library
+
+    size_t size = 0;
+    const unsigned char* image = resources::ProgramResourceImage(size);
+    platform::SetProgramResources(image, size);
+    HBITMAP strip = LoadExeBitmap(109);
+    ASSERT_NE(strip, nullptr);
+    BITMAP info {};
+    GetObjectW(strip, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, 7 * 16);   // seven 16 x 16 tool-button images
+    EXPECT_EQ(info.bmHeight, 16);
+    DeleteObject(strip);
+    EXPECT_EQ(LoadExeBitmap(141), nullptr);
+    platform::SetProgramResources(nullptr, 0);
 }
 
 TEST(ScreenShapeTest, ShapeFromTheScreenSize) {
