@@ -20,8 +20,9 @@ struct HandleTable {
 };
 
 HandleTable& Table() {
-    static HandleTable table;
-    return table;
+    // Never destroyed: device contexts still open at exit release their objects through it.
+    static HandleTable* table = new HandleTable;
+    return *table;
 }
 
 template <class T>

@@ -89,7 +89,11 @@ GlyphCache::GlyphCache() = default;
 GlyphCache::~GlyphCache() {
     for (Face* f : {m_regular.get(), m_bold.get()})
         if (f && f->face) FT_Done_Face(f->face);
-    if (m_library) FT_Done_FreeType(static_cast<FT_Library>(m_library));
+    if (m_library) {
+        FT_Done_FreeType(static_cast<FT_Library>(m_library));
+        // fontconfig keeps its configuration until told to let go; leak checkers would see it.
+        FcFini();
+    }
 }
 
 GlyphCache::Face* GlyphCache::FaceFor(bool bold) {

@@ -169,6 +169,7 @@ void RasterWideLine(DeviceContext& dc, POINT a, POINT b, int width, const Ink& i
         Interval row = DiscRow(ax, ay, r, y);
         row.Hull(DiscRow(bx, by, r, y));
         row.Hull(BandRow(ax, ay, bx, by, r, y));
+        if (row.Empty()) continue;
         row.lo = std::max(row.lo, double(box.left) - 1.0);
         row.hi = std::min(row.hi, double(box.right));
         PaintInterval(dc, int(y), row, ink);
