@@ -53,6 +53,15 @@ protected:
                                        std::filesystem::copy_options::overwrite_existing);
         }
     }
+    // The round-trip test library (no tooltip export, no strings of the program) as the only
+    // language's portrait library.
+    void InstallTestLibrary(const std::string& file) {
+        WCHAR path[128];
+        WFormat(path, 128, u"%s\\Test", kMultilingualKeyPath);
+        WriteRegDword(m_accessor, path, u"CodePage", 950);
+        WriteRegString(m_accessor, path, u"DLLNAME_P", Utf8ToUtf16(file).c_str());
+        std::filesystem::copy_file(TARVOMA_TEST_RES_LIBRARY, m_root.HostPath("Program Files/TarvomaQ37/" + file));
+    }
     // The file name of the loaded library, or "".
     std::string LoadedName() {
         HINSTANCE library = GetResourceInstance();
@@ -181,11 +190,7 @@ TEST_F(ResourceLibraryTest, StringsAndTooltipsNeverFailTheCaller) {
     for (int i = 1; i < kCmdBarToolTipCount; ++i) EXPECT_GT(WStrLen(builtIn[i]), 0u) << i;
 
     // A library without the export: the built-in table again.
-    WCHAR path[128];
-    WFormat(path, 128, u"%s\\Bare", kMultilingualKeyPath);
-    WriteRegDword(m_accessor, path, u"CodePage", 950);
-    WriteRegString(m_accessor, path, u"DLLNAME_P", u"Bare.dll");
-    std::filesystem::copy_file(TARVOMA_TEST_RES_LIBRARY, m_root.HostPath("Program Files/TarvomaQ37/Bare.dll"));
+    InstallTestLibrary("Bare.dll");
     ReloadResourceLibrary();
     ASSERT_NE(GetResourceInstance(), nullptr);
     EXPECT_EQ(GetCmdBarToolTips(), builtIn);
@@ -233,11 +238,7 @@ TEST_F(ResourceLibraryTest, InstalledDeviceStartsWithTheChineseLibrary) {
 
 TEST_F(ResourceLibraryTest, BitmapsComeFromTheLibraryOrTheProgram) {
     EXPECT_EQ(LoadResBitmap(141), nullptr);   // no library
-    WCHAR path[128];
-    WFormat(path, 128, u"%s\\Test", kMultilingualKeyPath);
-    WriteRegDword(m_accessor, path, u"CodePage", 950);
-    WriteRegString(m_accessor, path, u"DLLNAME_P", u"Pictures.dll");
-    std::filesystem::copy_file(TARVOMA_TEST_RES_LIBRARY, m_root.HostPath("Program Files/TarvomaQ37/Pictures.dll"));
+    InstallTestLibrary("Pictures.dll");
     ReloadResourceLibrary();
     HBITMAP picture = LoadResBitmap(141);
     EXPECT_NE(picture, nullptr);
