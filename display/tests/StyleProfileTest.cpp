@@ -260,7 +260,7 @@ TEST(StyleSourceTest, RejectsMistakesWithTheirLine) {
         {"wrong number of values", "title \"x\"\ntable 0\nlevels 0-2\nscale 100 50\n", "line 4: \"scale\" has 2 values for 3 levels"},
         {"unknown colour", "title \"x\"\ntable 0\nlevels 0\nbackground mauve\n", "line 4: unknown colour"},
         {"copy of a missing table", "title \"x\"\ntable 1 from 0\n", "line 2: table 0 is not defined yet"},
-        {"title too long", "title \"123456789012345678901234567890123\"\n", "line 1: the title has more than 32"},
+        {"title too long", "title \"12345678901234567890123456789012\"\n", "line 1: the title has more than 31"},
         {"missing tables", "title \"x\"\ntable 0\nlevel-count 1\nlevels 0\nscale 10\n", "table 1 is not defined"},
         {"scales that grow", "title \"x\"\ntable 0\nlevel-count 2\nlevels 0-1\nscale 10 20\n", "the scale of level 1 does not shrink"},
         {"level without a scale", "title \"x\"\ntable 0\nlevel-count 2\nlevels 0\nscale 10\n", "level 1 has no scale"},

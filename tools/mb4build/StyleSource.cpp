@@ -484,7 +484,9 @@ void Compiler::Statement(const std::vector<Token>& line, int depth) {
     if (word == "title") {
         const std::u16string title = Utf8ToUtf16(Arg(line, 1, "title text"));
         if (title.find(u'\xFFFD') != std::u16string::npos) Fail("the title is not UTF-8");
-        if (title.size() > kTitleUnits) Fail("the title has more than 32 UTF-16 units");
+        // The file has room for 32 units; one is kept for the terminator, so that a reader that
+        // copies the title into a 32-character buffer gets a terminated text.
+        if (title.size() >= kTitleUnits) Fail("the title has more than 31 UTF-16 units");
         for (std::size_t i = 0; i < title.size(); ++i) {
             m_file[kTitleOffset + 2 * i] = static_cast<std::uint8_t>(title[i] & 0xFF);
             m_file[kTitleOffset + 2 * i + 1] = static_cast<std::uint8_t>(title[i] >> 8);

@@ -6,7 +6,7 @@
 // Source, one statement per line; "#" followed by a blank (or ending the line) starts a comment;
 // a colour is "#RRGGBB" (web order) or a name given by `colour`.
 //
-//   title "TEXT"                     the title shown in the profile list (at most 32 UTF-16 units)
+//   title "TEXT"                     the title shown in the profile list (at most 31 UTF-16 units)
 //   colour NAME #RRGGBB              a colour name for the rest of the source
 //   define NAME ... end              lines kept for `use NAME` (in any context)
 //   use NAME                         replays a definition here
