@@ -172,6 +172,18 @@ TEST(GdiDrawTest, RectangleEllipseAndRoundRectOutlineAndFill) {
     SelectObject(canvas.dc, GetStockObject(NULL_PEN));
     Rectangle(canvas.dc, 2, 20, 6, 24);
     ExpectPixels(canvas, {{2, 20, kRed}, {4, 22, kRed}, {5, 22, kWhite}, {4, 23, kWhite}});
+    // A wide pen is centred on the outline.
+    canvas.Clear(kWhite);
+    HPEN wide = CreatePen(PS_SOLID, 3, kBlack);
+    SelectObject(canvas.dc, wide);
+    Rectangle(canvas.dc, 10, 10, 20, 20);
+    ExpectPixels(canvas, {{8, 15, kWhite}, {9, 15, kBlack}, {11, 15, kBlack}, {12, 15, kRed}, {17, 15, kRed},
+                          {18, 15, kBlack}, {20, 15, kBlack}, {21, 15, kWhite}, {15, 9, kBlack}, {15, 12, kRed}});
+    Ellipse(canvas.dc, 30, 10, 51, 31);
+    ExpectPixels(canvas, {{28, 20, kWhite}, {29, 20, kBlack}, {31, 20, kBlack}, {32, 20, kRed}, {48, 20, kRed},
+                          {49, 20, kBlack}, {51, 20, kBlack}, {52, 20, kWhite}, {40, 9, kBlack}, {40, 12, kRed}});
+    SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(wide);
     SelectObject(canvas.dc, oldBrush);
     DeleteObject(brush);
 }
