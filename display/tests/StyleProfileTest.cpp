@@ -265,6 +265,8 @@ TEST(StyleSourceTest, RejectsMistakesWithTheirLine) {
         {"scales that grow", "title \"x\"\ntable 0\nlevel-count 2\nlevels 0-1\nscale 10 20\n", "the scale of level 1 does not shrink"},
         {"level without a scale", "title \"x\"\ntable 0\nlevel-count 2\nlevels 0\nscale 10\n", "level 1 has no scale"},
         {"open definition", "title \"x\"\ndefine a\n", "not closed"},
+        {"mistake in a definition", "title \"x\"\ndefine a\nroad 40 off\nend\ntable 0\nlevels 0\nuse a\n",
+         "line 7: road class 40 is outside 0..31 (in \"a\")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

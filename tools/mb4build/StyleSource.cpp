@@ -504,9 +504,13 @@ void Compiler::Statement(const std::vector<Token>& line, int depth) {
         const auto found = m_definitions.find(Arg(line, 1, "definition name"));
         if (found == m_definitions.end()) Fail("unknown definition \"" + line[1].text + "\"");
         if (depth > 8) Fail("definitions nest too deeply");
-        for (const std::string& raw : found->second) {
-            const std::vector<Token> tokens = Tokenize(raw);
-            if (!tokens.empty()) Statement(tokens, depth + 1);
+        try {
+            for (const std::string& raw : found->second) {
+                const std::vector<Token> tokens = Tokenize(raw);
+                if (!tokens.empty()) Statement(tokens, depth + 1);
+            }
+        } catch (const Failure& failure) {
+            Fail(failure.message + " (in \"" + found->first + "\")");
         }
     } else if (word == "table") {
         const int table = static_cast<int>(ParseNumber(Arg(line, 1, "table number"), 0, kTables - 1, "table number"));
