@@ -92,7 +92,10 @@ POINT ViewState::GridAnchor(LONG x, LONG y, int column, int row) const {
 DWORD ViewState::ScaleOf(int level) const {
     if (m_table == nullptr) return 0;
     const LevelStyle* style = m_table->Level(level);
-    return style != nullptr ? style->scale : 0;
+    if (style == nullptr) return 0;
+    // A damaged level without a scale counts as 1 m across, so that no one who divides by the
+    // scale (the engine's view window, the 3D grid) ever divides by zero.
+    return style->scale == 0 ? 1 : style->scale;
 }
 
 LONG ViewState::ScaleX10() const {

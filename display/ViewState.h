@@ -54,7 +54,8 @@ public:
     POINT GridAnchor(LONG x, LONG y, int column, int row) const;
 
     // Scale arithmetic. Scales are metres spanned by the screen width; "X10" values are tenths of
-    // a metre. No value here ever divides by a zero screen size.
+    // a metre. No value here ever divides by a zero screen size, and with a table the scale is
+    // never 0.
     LONG ScaleX10() const;
     LONG HeightScaleX10() const;
     LONG PixelsToMetres(LONG pixels) const;
@@ -64,7 +65,7 @@ public:
     DWORD MetresPer40Pixels(int level) const;
 
 private:
-    DWORD ScaleOf(int level) const;   // 0 for a level the table does not hold
+    DWORD ScaleOf(int level) const;   // 0 for a level the table does not hold, else at least 1
 
     const StyleTable* m_table = nullptr;
     LONG m_screenWidth = 0;

@@ -149,6 +149,7 @@ TEST(ViewStateTest, ZeroSizesAndScalesAreNeverDividedBy) {
         if (c.width == 0) EXPECT_EQ(view.MetresPer40Pixels(-1), 0u);
         if (c.height == 0) EXPECT_EQ(view.HeightPixelsToMetres(100), 0);
         EXPECT_EQ(view.FitLevel(100, 100), c.table->levels[0].scale == 0 ? 9 : 2);
+        EXPECT_GT(view.ScaleX10(), 0);   // a damaged zero scale counts as 1 m
     }
 }
 
