@@ -36,6 +36,29 @@ std::vector<ClosedAnswer> ClosedAnswers() {
         {"FindSection", [](MapDatabase& db) { return db.FindSection(1, u"Freeway") == -1; }},
         {"PoiTableEnabled", [](MapDatabase& db) { return db.PoiTableEnabled(0) == 0; }},
         {"PlanRoute", [](MapDatabase& db) { return db.PlanRoute(RoadSnap{}, RoadSnap{}, AvoidDescriptor{}) == 0; }},
+        {"GetDisplayLists", [](MapDatabase& db) { return db.GetDisplayLists() == nullptr; }},
+        {"QueryView",
+         [](MapDatabase& db) {
+             ViewWindow w{};
+             w.centreX = 190000000;
+             return db.QueryView(w) == 0 && w.centreX == 190000000;
+         }},
+        {"GetRouteOverlay", [](MapDatabase& db) { return db.GetRouteOverlay() == nullptr; }},
+        {"BuildRouteOverlay",
+         [](MapDatabase& db) {
+             ComputedRoute route{};
+             return db.BuildRouteOverlay(ViewWindow{}, &route) == 0;
+         }},
+        {"Identify",
+         [](MapDatabase& db) {
+             SearchResult r{};
+             r.key = 9;
+             return db.Identify(1, 1, &r, 5, 5, 1) == 0 && r.key == 9;
+         }},
+        {"HasData", [](MapDatabase& db) { return db.HasData(0) == 0 && db.HasData(1) == 0; }},
+        {"AreaInfo", [](MapDatabase& db) { SearchResult r{}; return db.AreaInfo(0, &r) == 0; }},
+        {"LineInfo", [](MapDatabase& db) { SearchResult r{}; return db.LineInfo(0, &r) == 0; }},
+        {"LineGeometry", [](MapDatabase& db) { return db.LineGeometry(0) == nullptr; }},
     };
 }
 
@@ -92,6 +115,19 @@ TEST_F(MapDatabaseTest, OpenFacadeForwardsToTheTables) {
     EXPECT_EQ(db.PoiTableEnabled(0), 1);
     EXPECT_EQ(db.PoiTableEnabled(1), 0);
     EXPECT_EQ(Utf16ToUtf8(db.Header().mapId), "TESTMAP0001");
+    EXPECT_EQ(db.HasData(1), 0);  // no door-number table
+    EXPECT_EQ(db.HasData(2), 0);
+    db.SetScreen(ScreenSetup{320, 240, 160, 120});
+    ViewWindow w{};
+    w.centreX = 121000000;
+    w.centreY = 25000000;
+    w.width = 32000;
+    w.height = 24000;
+    ASSERT_EQ(db.QueryView(w), 1);
+    EXPECT_EQ(db.WorldToScreen(121000000, 25000000), (MapPoint{160, 120}));
+    EXPECT_EQ(db.ScreenToWorld(0, 0), (MapPoint{120984000, 25012000}));
+    EXPECT_NEAR(db.AspectAt(121000000, 25000000), 1.1f, 0.01f);
+    ASSERT_NE(db.GetDisplayLists(), nullptr);
     db.Close();
     EXPECT_EQ(db.CountyCount(), 0);
     ExpectNothingHeld();
@@ -113,6 +149,29 @@ TEST_F(MapDatabaseTest, PlanningMakesEveryOtherCallSeeAClosedMap) {
         EXPECT_EQ(closedAnswers, static_cast<int>(ClosedAnswers().size()));
         EXPECT_TRUE(db.IsOpen());
         EXPECT_EQ(db.CountyCount(), 3);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapDatabaseTest, DoorNumberTablesNeedRecords) {
+    struct Case {
+        const char16_t* table;
+        size_t records;
+        int hasDoors;
+    };
+    const Case cases[] = {{u"TPDoor", 1, 1}, {u"KSDoor2", 3, 1}, {u"TCDoor", 0, 0}, {u"tpdoor", 1, 0}, {u"Door", 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.table));
+        auto model = BaseMapModel();
+        model.sections.push_back(PoiSection(c.table, std::vector<mapwriter::Poi>(c.records)));
+        Write(u"\\doors.Q37", mapwriter::BuildMapImage(model));
+        MapDatabase db;
+        ASSERT_EQ(db.Open(u"\\doors.Q37", kScreen, 0), 1);
+        EXPECT_EQ(db.HasData(1), c.hasDoors);
+        db.Close();
     }
 }
 
