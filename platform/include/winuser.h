@@ -65,6 +65,8 @@ int GetClassNameW(HWND window, LPWSTR name, int capacity);
 
 #define WS_EX_DLGMODALFRAME 0x00000001L
 #define WS_EX_TOPMOST 0x00000008L
+// A child that neither clips its parent and siblings nor takes the stylus (a group box's frame).
+#define WS_EX_TRANSPARENT 0x00000020L
 #define WS_EX_TOOLWINDOW 0x00000080L
 #define WS_EX_WINDOWEDGE 0x00000100L
 #define WS_EX_CLIENTEDGE 0x00000200L

@@ -135,3 +135,24 @@ TEST_F(WmPaintTest, RedrawOffHoldsPaintsBack) {
     platform::PumpMessages();
     EXPECT_EQ(Messages(w, {WM_PAINT}).size(), 1u);
 }
+
+TEST_F(WmPaintTest, TransparentChildNeitherClipsNorTakesTheStylus) {
+    PaintInOwnColour();
+    HWND parent = Top({0, 0, 200, 200}, WS_POPUP);
+    SetWindowLongW(parent, GWL_USERDATA, kRed);
+    HWND frame = CreateWindowExW(WS_EX_TRANSPARENT, u"WmTest", u"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, parent, nullptr,
+                                 nullptr, nullptr);   // created first: above the button
+    SetWindowLongW(frame, GWL_USERDATA, kGreen);
+    HWND button = Child(parent, 1, {20, 20, 60, 60});
+    SetWindowLongW(button, GWL_USERDATA, kBlue);
+    ShowWindow(parent, SW_SHOW);
+    platform::PumpMessages();
+    EXPECT_EQ(platform::ScreenPixel(30, 30), kBlue);
+    ClearLog();
+    platform::InjectTap(30, 30);
+    platform::InjectTap(10, 10);
+    platform::PumpMessages();
+    EXPECT_EQ(Messages(button, {WM_LBUTTONDOWN}).size(), 1u);
+    EXPECT_EQ(Messages(parent, {WM_LBUTTONDOWN}).size(), 1u);
+    EXPECT_TRUE(Messages(frame, {WM_LBUTTONDOWN}).empty());
+}

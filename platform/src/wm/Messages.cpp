@@ -41,14 +41,13 @@ bool InRange(UINT message, UINT filterMin, UINT filterMax) {
     return message >= filterMin && message <= filterMax;
 }
 
-MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD time) {
+MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD time, POINT cursor) {
     MSG m{};
     m.hwnd = window;
     m.message = message;
     m.wParam = wParam;
     m.lParam = lParam;
     m.time = time;
-    POINT cursor{};
     m.pt = cursor;
     return m;
 }
@@ -63,6 +62,8 @@ bool Retrieve(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove
         const unsigned generation = s.clockGeneration.load();
         const unsigned long long now = MonotonicMilliseconds();
         const DWORD tick = GetTickCount();
+        POINT cursor{};
+        GetCursorPos(&cursor);
         std::unique_lock<std::mutex> lock(s.mutex);
         ThreadQueue& q = QueueOfCurrentThread(s);
         if (!q.incoming.empty()) continue;
@@ -82,14 +83,14 @@ bool Retrieve(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove
             ++it;
         }
         if (q.quitPosted && InRange(WM_QUIT, filterMin, filterMax)) {
-            *out = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, tick);
+            *out = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, tick, cursor);
             if (remove) q.quitPosted = false;
             q.last = *out;
             return true;
         }
         if (InRange(WM_PAINT, filterMin, filterMax)) {
             if (HWND h = WindowNeedingPaintLocked(s, q.thread, filter)) {
-                *out = MakeMessage(h, WM_PAINT, 0, 0, tick);
+                *out = MakeMessage(h, WM_PAINT, 0, 0, tick, cursor);
                 q.last = *out;
                 return true;
             }
@@ -98,6 +99,7 @@ bool Retrieve(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove
             MSG timer{};
             if (TakeDueTimerLocked(s, q.thread, filter, now, remove, timer)) {
                 timer.time = tick;
+                timer.pt = cursor;
                 *out = timer;
                 q.last = *out;
                 return true;
@@ -157,6 +159,8 @@ bool ServiceIncomingSends() {
 // Posts an input or internal message to the queue of the window's thread.
 bool PostToWindowQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool atFront) {
     const DWORD tick = GetTickCount();
+    POINT cursor{};
+    GetCursorPos(&cursor);
     auto& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     ThreadQueue* q = nullptr;
@@ -171,7 +175,7 @@ bool PostToWindowQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         q = &QueueOfCurrentThread(s);
     }
     if (!q) return false;
-    const MSG m = MakeMessage(window, message, wParam, lParam, tick);
+    const MSG m = MakeMessage(window, message, wParam, lParam, tick, cursor);
     if (atFront) q->posted.push_front(m);
     else q->posted.push_back(m);
     q->wake.notify_all();

@@ -83,7 +83,7 @@ std::vector<RECT> VisibleParts(WmState& s, const Window& w, const RECT& area) {
     std::vector<RECT> parts{r};
     for (HWND child : w.children) {
         Window* c = Find(s, child);
-        if (c && (c->style & WS_VISIBLE)) SubtractFrom(parts, ScreenRect(s, *c));
+        if (c && (c->style & WS_VISIBLE) && !(c->exStyle & WS_EX_TRANSPARENT)) SubtractFrom(parts, ScreenRect(s, *c));
     }
     for (const Window* current = &w; current && !parts.empty();) {
         const Window* parent = current->parent ? Find(s, current->parent) : nullptr;
@@ -91,7 +91,8 @@ std::vector<RECT> VisibleParts(WmState& s, const Window& w, const RECT& area) {
         for (HWND h : siblings) {
             if (h == current->handle) break;
             Window* o = Find(s, h);
-            if (o && (o->style & WS_VISIBLE) && !o->destroying) SubtractFrom(parts, ScreenRect(s, *o));
+            if (o && (o->style & WS_VISIBLE) && !o->destroying && !(o->exStyle & WS_EX_TRANSPARENT))
+                SubtractFrom(parts, ScreenRect(s, *o));
         }
         current = parent;
     }

@@ -951,8 +951,8 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
 
 namespace platform::wm {
 
-// The deepest visible window under a screen point; disabled children pass the point to their
-// parent.
+// The deepest visible window under a screen point; disabled and transparent children pass the
+// point on to what lies below them.
 HWND WindowAtLocked(WmState& s, POINT point, bool* disabled) {
     if (disabled) *disabled = false;
     for (HWND h : s.topLevel) {
@@ -969,7 +969,8 @@ HWND WindowAtLocked(WmState& s, POINT point, bool* disabled) {
             if (!PtInRect(&client, point)) break;
             for (HWND child : current->children) {
                 Window* c = Find(s, child);
-                if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
+                if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED) || (c->exStyle & WS_EX_TRANSPARENT))
+                    continue;
                 const RECT cr = ScreenRect(s, *c);
                 if (PtInRect(&cr, point)) {
                     found = child;
