@@ -206,51 +206,36 @@ HGDIOBJ GetStockObject(int index) {
 
 namespace {
 
-template <class Change>
-BOOL ReadOrigin(HDC handle, LPPOINT previous, Change change) {
+// The three origins of a DC's state, set and read alike.
+BOOL SetOrigin(HDC handle, POINT DcState::*origin, int x, int y, LPPOINT previous) {
     GdiLock lock(GdiMutex());
     DeviceContext* dc = LookupDC(handle);
     if (!dc) return FALSE;
-    const POINT& origin = change(*dc);
-    if (previous) *previous = origin;
+    if (previous) *previous = dc->state.*origin;
+    dc->state.*origin = {x, y};
+    return TRUE;
+}
+
+BOOL GetOrigin(HDC handle, POINT DcState::*origin, LPPOINT value) {
+    GdiLock lock(GdiMutex());
+    DeviceContext* dc = LookupDC(handle);
+    if (!dc || !value) return FALSE;
+    *value = dc->state.*origin;
     return TRUE;
 }
 
 }  // namespace
 
-BOOL SetViewportOrgEx(HDC handle, int x, int y, LPPOINT previous) {
-    GdiLock lock(GdiMutex());
-    DeviceContext* dc = LookupDC(handle);
-    if (!dc) return FALSE;
-    if (previous) *previous = dc->state.viewportOrg;
-    dc->state.viewportOrg = {x, y};
-    return TRUE;
+BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous) {
+    return SetOrigin(dc, &DcState::viewportOrg, x, y, previous);
 }
-
-BOOL GetViewportOrgEx(HDC handle, LPPOINT origin) {
-    return ReadOrigin(handle, origin, [](DeviceContext& dc) -> POINT& { return dc.state.viewportOrg; });
+BOOL GetViewportOrgEx(HDC dc, LPPOINT origin) { return GetOrigin(dc, &DcState::viewportOrg, origin); }
+BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous) {
+    return SetOrigin(dc, &DcState::windowOrg, x, y, previous);
 }
-
-BOOL SetWindowOrgEx(HDC handle, int x, int y, LPPOINT previous) {
-    GdiLock lock(GdiMutex());
-    DeviceContext* dc = LookupDC(handle);
-    if (!dc) return FALSE;
-    if (previous) *previous = dc->state.windowOrg;
-    dc->state.windowOrg = {x, y};
-    return TRUE;
-}
-
-BOOL GetWindowOrgEx(HDC handle, LPPOINT origin) {
-    return ReadOrigin(handle, origin, [](DeviceContext& dc) -> POINT& { return dc.state.windowOrg; });
-}
-
-BOOL SetBrushOrgEx(HDC handle, int x, int y, LPPOINT previous) {
-    GdiLock lock(GdiMutex());
-    DeviceContext* dc = LookupDC(handle);
-    if (!dc) return FALSE;
-    if (previous) *previous = dc->state.brushOrg;
-    dc->state.brushOrg = {x, y};
-    return TRUE;
+BOOL GetWindowOrgEx(HDC dc, LPPOINT origin) { return GetOrigin(dc, &DcState::windowOrg, origin); }
+BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT previous) {
+    return SetOrigin(dc, &DcState::brushOrg, x, y, previous);
 }
 
 namespace {
