@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformGdi.h"
 #include "PlatformTestRoot.h"
 #include "res/ResourceData.h"
 #include "wingdi.h"
@@ -155,6 +156,27 @@ TEST_F(ResourceLibraryTest, PlainDialogKeepsEveryControlKind) {
     EXPECT_EQ(dialog.items[2].cx, 54);
     EXPECT_EQ(dialog.items[2].cy, 43);
     EXPECT_FALSE(dialog.items[0].ClassIs(u"BUTTONS"));
+
+    // With the fixed-metrics font a 9-point face is 12 pixels high and 6 wide: dialog units
+    // of 6/4 by 12/8 pixels.
+    platform::UseTestFontEverywhere(true);
+    SIZE base = platform::res::DialogBaseUnits(dialog);
+    platform::UseTestFontEverywhere(false);
+    EXPECT_EQ(base.cx, 6);
+    EXPECT_EQ(base.cy, 12);
+    RECT whole = platform::res::DialogUnitsToPixels(dialog.x, dialog.y, dialog.cx, dialog.cy, base);
+    EXPECT_EQ(whole.right, 240);
+    EXPECT_EQ(whole.bottom, 300);
+    const auto& ok = dialog.items[0];
+    RECT button = platform::res::DialogUnitsToPixels(ok.x, ok.y, ok.cx, ok.cy, base);
+    EXPECT_EQ(button.left, 6);
+    EXPECT_EQ(button.top, 6);
+    EXPECT_EQ(button.right, 66);
+    EXPECT_EQ(button.bottom, 27);
+    // The real face gives usable units too.
+    SIZE real = platform::res::DialogBaseUnits(dialog);
+    EXPECT_GT(real.cx, 0);
+    EXPECT_GT(real.cy, 0);
 }
 
 TEST_F(ResourceLibraryTest, ExtendedDialogKeepsFontWeightHelpIdsAndWideIds) {

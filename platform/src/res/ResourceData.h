@@ -136,6 +136,12 @@ inline constexpr DWORD kDialogStyleSetFont = 0x40;
 inline constexpr DWORD kDialogStyleShellFont = 0x48;
 bool ParseDialogTemplate(std::span<const BYTE> data, DialogTemplateData& dialog);
 
+// Pixels per 4 horizontal (cx) and per 8 vertical (cy) dialog units: the dialog font's average
+// width of the Latin letters and its height; the system font for a template without a font.
+SIZE DialogBaseUnits(const DialogTemplateData& dialog);
+// A rectangle of dialog units (position and size) in pixels, rounded like the device does.
+RECT DialogUnitsToPixels(SHORT x, SHORT y, SHORT cx, SHORT cy, SIZE baseUnits);
+
 // ---- Accelerators ------------------------------------------------------------------------
 inline constexpr BYTE kAccelVirtKey = 0x01;
 inline constexpr BYTE kAccelNoInvert = 0x02;
