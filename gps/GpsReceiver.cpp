@@ -49,11 +49,12 @@ int GpsReceiver::Close() {
 
 void GpsReceiver::OnBytes(const BYTE* bytes, DWORD count, void* user) {
     auto* receiver = static_cast<GpsReceiver*>(user);
+    // Bytes a reader still delivers while its port closes are dropped.
+    if (!receiver->IsOpen()) return;
     for (DWORD i = 0; i < count; ++i) receiver->FeedByte(bytes[i]);
 }
 
 void GpsReceiver::FeedByte(BYTE byte) {
-    if (!IsOpen()) return;
     m_sentence[m_sentenceLength++] = static_cast<char>(byte);
     if (byte != '\r' && byte != '\n' && m_sentenceLength <= kMaxLine) return;
     // A sentence starts with '$'; the LF after a CR arrives alone and is dropped here.

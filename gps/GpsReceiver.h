@@ -28,8 +28,9 @@ public:
     int Close();
     bool IsOpen() const;
 
-    // On the port's reader thread.
+    // On the port's reader thread; also feeds recorded bytes from memory.
     void FeedByte(BYTE byte);
+    // The ports' byte callback: ignores bytes while neither port is open.
     static void OnBytes(const BYTE* bytes, DWORD count, void* user);
 
     // Set before Open; called on the reader thread.
@@ -46,6 +47,8 @@ public:
     // The record published at the last RMC.
     const GpsFix& Published() const { return m_published; }
     PolledSerialPort& Polled() { return m_polledPort; }
+    bool IsEventPortOpen() const { return m_eventPort.IsOpen(); }
+    bool IsPolledPortOpen() const { return m_polledPort.IsOpen(); }
 
 private:
     void ClearFixes();

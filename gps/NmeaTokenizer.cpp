@@ -58,6 +58,7 @@ bool NmeaTokenizer::Tokenize(const char* text, size_t length) {
             m_tokens[m_tokenCount++] = NmeaToken{static_cast<WORD>(fieldStart), static_cast<WORD>(fieldLength)};
         }
         fieldStart = i + 1;
+        if (c == '\r' || c == '\n') break;  // the sentence ends at its first line end
     }
     // The checksum is the token right after '*', exactly two hex digits, and the last token.
     const size_t checksumToken = m_fieldCount;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "wintypes.h"
+
 namespace platform {
 
 // Threads currently blocked in WaitForSingleObject / WaitForMultipleObjects.
@@ -11,5 +13,8 @@ size_t BlockedWaitCount();
 // Returns once at least `count` threads are blocked in waits (polls the host clock, so use it
 // only in tests); false after about 10 s of waiting.
 bool AwaitBlockedWaits(size_t count);
+// The same for the threads blocked on one object (a handle of an event, mutex, semaphore or
+// thread); false for a bad handle.
+bool AwaitWaitersOn(HANDLE object, size_t count);
 
 }  // namespace platform

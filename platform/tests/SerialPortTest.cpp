@@ -2,13 +2,10 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <string>
-#include <unistd.h>
 
 #include "PlatformSerial.h"
+#include "PlatformTestPty.h"
 #include "PlatformTestRoot.h"
 #include "winfile.h"
 #include "wincomm.h"
@@ -18,44 +15,7 @@
 
 namespace {
 
-// A pseudo-terminal whose slave stands for COM<n> through the environment.
-class PtyPort {
-public:
-    explicit PtyPort(int number) : m_variable("TARVOMA_COM" + std::to_string(number)) {
-        char name[256] = {};
-        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) == 0) {
-            m_slavePath = name;
-            ::setenv(m_variable.c_str(), name, 1);
-        }
-    }
-    ~PtyPort() {
-        ::unsetenv(m_variable.c_str());
-        if (m_master >= 0) ::close(m_master);
-        if (m_slave >= 0) ::close(m_slave);
-    }
-    bool Ok() const { return !m_slavePath.empty(); }
-    const std::string& SlavePath() const { return m_slavePath; }
-    void Send(const std::string& bytes) { ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), (ssize_t)bytes.size()); }
-    // What the port wrote, waiting up to 2 s for `count` bytes.
-    std::string Receive(size_t count) {
-        std::string got;
-        while (got.size() < count) {
-            pollfd p{m_master, POLLIN, 0};
-            if (::poll(&p, 1, 2000) <= 0) break;
-            char buffer[256];
-            ssize_t n = ::read(m_master, buffer, sizeof buffer);
-            if (n <= 0) break;
-            got.append(buffer, static_cast<size_t>(n));
-        }
-        return got;
-    }
-
-private:
-    std::string m_variable;
-    int m_master = -1;
-    int m_slave = -1;
-    std::string m_slavePath;
-};
+using PtyPort = platform::ScopedPtyPort;
 
 HANDLE OpenPort(const char16_t* name, DWORD access = GENERIC_READ | GENERIC_WRITE) {
     return CreateFileW(name, access, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -75,7 +35,7 @@ TEST(SerialPort, BytesArriveInOrderInBothReadModes) {
     // Event mode: wait for EV_RXCHAR, then read what the queue holds.
     ASSERT_TRUE(SetCommMask(port, EV_RXCHAR));
     SetTimeouts(port, MAXDWORD, 1000);
-    pty.Send(std::string("$GP\r\n\0\xFF", 7));
+    ASSERT_TRUE(pty.Send(std::string("$GP\r\n\0\xFF", 7)));
     DWORD mask = 0;
     ASSERT_TRUE(WaitCommEvent(port, &mask, nullptr));
     EXPECT_EQ(mask, EV_RXCHAR);
@@ -94,7 +54,7 @@ TEST(SerialPort, BytesArriveInOrderInBothReadModes) {
 
     // Blocking mode: every one-byte read waits for its byte.
     SetTimeouts(port, 0, 0);
-    pty.Send("xyz");
+    ASSERT_TRUE(pty.Send("xyz"));
     got.clear();
     for (int i = 0; i < 3; ++i) {
         char byte = 0;

@@ -23,16 +23,22 @@ struct SyncState {
     size_t blocked = 0;  // threads inside a wait that has found nothing ready yet
 };
 
-// Counts the calling thread as blocked while it lives.
+// Counts the calling thread as blocked, in all and on each object, while it lives.
 struct BlockedScope {
     SyncState& state;
+    const std::shared_ptr<Waitable>* objects;
+    DWORD count;
     bool counted = false;
     void Enter() {
-        if (!counted) ++state.blocked;
+        if (counted) return;
         counted = true;
+        ++state.blocked;
+        for (DWORD i = 0; i < count; ++i) ++objects[i]->m_blockedWaiters;
     }
     ~BlockedScope() {
-        if (counted) --state.blocked;  // destroyed with the lock held
+        if (!counted) return;  // destroyed with the lock held
+        --state.blocked;
+        for (DWORD i = 0; i < count; ++i) --objects[i]->m_blockedWaiters;
     }
 };
 
@@ -93,7 +99,7 @@ DWORD WaitOnObjects(const std::shared_ptr<Waitable>* objects, DWORD count, bool 
     const unsigned long long deadline = timed ? MonotonicMilliseconds() + milliseconds : 0;
     SyncState& state = State();
     std::unique_lock<std::mutex> lock(state.mutex);
-    BlockedScope blocked{state};
+    BlockedScope blocked{state, objects, count};
     for (;;) {
         DWORD result = TryTake(objects, count, waitAll, threadId);
         if (result != WAIT_TIMEOUT) return result;
@@ -161,6 +167,19 @@ HANDLE HandleFor(std::shared_ptr<KernelObject> object) {
 size_t BlockedWaitCount() {
     std::lock_guard<std::mutex> lock(State().mutex);
     return State().blocked;
+}
+
+bool AwaitWaitersOn(HANDLE object, size_t count) {
+    auto waitable = LookupHandleAs<Waitable>(object);
+    if (!waitable) return false;
+    for (int i = 0; i < 10000; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(State().mutex);
+            if (waitable->m_blockedWaiters >= count) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 bool AwaitBlockedWaits(size_t count) {

@@ -18,6 +18,9 @@ public:
     virtual bool IsSignaled(DWORD threadId) const = 0;
     // Takes the object for `threadId` (it is signalled); true when a mutex was abandoned.
     virtual bool Acquire(DWORD threadId) = 0;
+
+    // Threads blocked on this object now (guarded by SyncMutex()); a test seam.
+    size_t m_blockedWaiters = 0;
 };
 
 std::mutex& SyncMutex();

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "gps/GpsReceiver.h"
+#include "gps/NmeaDecoder.h"
+
+namespace {
+
+// "$" body "*" checksum, as a receiver sends it.
+std::string Sentence(const std::string& body, const char* ending = "\r\n") {
+    unsigned sum = 0;
+    for (char c : body) sum ^= static_cast<unsigned char>(c);
+    char checksum[4];
+    std::snprintf(checksum, sizeof checksum, "%02X", sum);
+    return "$" + body + "*" + checksum + ending;
+}
+
+std::string Rmc(const std::string& time = "152505.00", const std::string& date = "091209",
+                const std::string& latitude = "5547.82113") {
+    return Sentence("GPRMC," + time + ",A," + latitude + ",N,02334.14130,E,0.253,221.48," + date + ",,,A");
+}
+
+struct Probe : NmeaDecoder {
+    using NmeaDecoder::m_sinceRmc;
+};
+
+TEST(NmeaDecoder, ParseDecimal) {
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {{"-12.5", -12.5}, {"1.2.3", 1.23}, {"12a", 0.0}, {"", 0.0}, {"+7", 7.0}, {"0.253", 0.253}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_NEAR(ParseDecimal(c.text), c.value, 1e-12);
+    }
+}
+
+TEST(NmeaDecoder, SplitAngleStaysInsideItsText) {
+    struct Case {
+        const char* text;
+        double degrees, minutes, seconds;
+    } cases[] = {
+        {"5547.82113", 55, 47, 0.82113 * 60},
+        {"02334.5", 23, 34, 30},
+        {"7.5", 0, 7, 30},  // one digit before the point: minutes only, nothing read before it
+        {".5", 0, 0, 30},
+        {"47", 0, 47, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        double d = -1, m = -1, s = -1;
+        SplitNmeaAngle(c.text, d, m, s);
+        EXPECT_NEAR(d, c.degrees, 1e-9);
+        EXPECT_NEAR(m, c.minutes, 1e-9);
+        EXPECT_NEAR(s, c.seconds, 1e-9);
+    }
+}
+
+TEST(NmeaDecoder, AcceptsOnlyGpSentencesWithTwoMatchingHexDigits) {
+    const std::string body = "GPRMC,152505.00,A,5547.82113,N,02334.14130,E,0.253,,091209,,,A";
+    const std::string good = Sentence(body);
+    std::string lower = good;
+    lower[lower.size() - 4] = static_cast<char>(std::tolower(lower[lower.size() - 4]));
+    lower[lower.size() - 3] = static_cast<char>(std::tolower(lower[lower.size() - 3]));
+    std::string wrong = good;
+    wrong[wrong.size() - 3] = wrong[wrong.size() - 3] == '0' ? '1' : '0';
+    const std::string noStar = "$" + body + "\r\n";
+    const std::string oneDigit = good.substr(0, good.size() - 3) + "\r\n";
+    const std::string threeDigits = good.substr(0, good.size() - 2) + "0\r\n";
+    const std::string junkAfter = good.substr(0, good.size() - 2) + " x\r\n";
+    std::string field56(56, '1'), field57(57, '1');
+    struct Case {
+        const char* name;
+        std::string text;
+        int accepted;
+    } cases[] = {
+        {"upper-case checksum", good, 1},
+        {"lower-case checksum", lower, 1},
+        {"wrong checksum", wrong, 0},
+        {"no star", noStar, 0},
+        {"one digit", oneDigit, 0},
+        {"three digits", threeDigits, 0},
+        {"junk after the digits", junkAfter, 0},
+        {"talker GN", Sentence("GNRMC,152505.00,A,5547.82113,N,02334.14130,E,0.253,,091209,,,A"), 0},
+        {"field of 56", Sentence("GPGSA,A,3," + field56), 1},
+        {"field of 57", Sentence("GPGSA,A,3," + field57), 0},
+        {"unknown identifier", Sentence("GPVTG,,T,,M,0.253,N,0.469,K,A"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NmeaDecoder decoder;
+        GpsFix fix{};
+        EXPECT_EQ(decoder.Decode(c.text.data(), c.text.size(), fix), c.accepted);
+    }
+}
+
+TEST(NmeaDecoder, RmcFields) {
+    NmeaDecoder decoder;
+    GpsFix fix{};
+    std::string first = Rmc("152505.00", "091299");
+    ASSERT_EQ(decoder.Decode(first.data(), first.size(), fix), 1);
+    EXPECT_EQ(fix.utcTime.wYear, 2099);  // two digits always mean 20xx
+    EXPECT_EQ(fix.utcTime.wMonth, 12);
+    EXPECT_EQ(fix.utcTime.wDay, 9);
+    EXPECT_EQ(fix.utcTime.wHour, 15);
+    EXPECT_EQ(fix.utcTime.wMinute, 25);
+    EXPECT_EQ(fix.utcTime.wSecond, 5);
+    EXPECT_EQ(fix.status, 'A');
+    EXPECT_EQ(fix.latitudeHemisphere, 'N');
+    EXPECT_EQ(fix.longitudeHemisphere, 'E');
+    EXPECT_DOUBLE_EQ(fix.latitudeDegrees, 55);
+    EXPECT_DOUBLE_EQ(fix.latitudeMinutes, 47);
+    EXPECT_NEAR(fix.longitudeSeconds, 0.14130 * 60, 1e-9);
+    EXPECT_NEAR(fix.speedKnots, 0.253, 1e-12);
+    EXPECT_EQ(fix.course, 221);
+
+    // An empty latitude keeps the last one; year digits 00 are 2000.
+    std::string second = Rmc("152506.00", "010100", "");
+    ASSERT_EQ(decoder.Decode(second.data(), second.size(), fix), 1);
+    EXPECT_EQ(fix.utcTime.wYear, 2000);
+    EXPECT_DOUBLE_EQ(fix.latitudeDegrees, 55);
+    EXPECT_DOUBLE_EQ(fix.latitudeMinutes, 47);
+}
+
+TEST(NmeaDecoder, ShortLastGsvMessageAddsNoPhantomSatellite) {
+    NmeaDecoder decoder;
+    decoder.SetDecodeGsvGga(true);
+    GpsFix fix{};
+    std::string first = Sentence("GPGSV,2,1,07,26,34,052,33,19,,,36,32,45,237,42,06,,,34");
+    std::string last = Sentence("GPGSV,2,2,07,22,,,40,11,57,277,40,14,51,083,38");
+    EXPECT_EQ(decoder.Decode(first.data(), first.size(), fix), 0);  // group under way
+    EXPECT_EQ(decoder.Decode(last.data(), last.size(), fix), 1);
+    EXPECT_EQ(fix.satellitesInView, 7);
+    EXPECT_EQ(fix.satellites[0].prn, 26);
+    EXPECT_EQ(fix.satellites[0].azimuth, 52);
+    EXPECT_EQ(fix.satellites[6].prn, 14);
+    EXPECT_EQ(fix.satellites[6].snr, 38);
+    EXPECT_EQ(fix.satellites[7].prn, 0);  // not the checksum read as a PRN
+}
+
+TEST(NmeaDecoder, GsvGroupHoldsBackRmcOnlyWhileDecodingGsv) {
+    const std::string gsv1 = Sentence("GPGSV,3,1,12,01,,,,02,,,,03,,,,04,,,");
+    const std::string gsv2 = Sentence("GPGSV,3,2,12,05,,,,06,,,,07,,,,08,,,");
+    const std::string gsv3 = Sentence("GPGSV,3,3,12,09,,,,10,,,,11,,,,12,,,");
+    const std::string rmc = Rmc();
+    struct Case {
+        const char* name;
+        bool decodeGsv;
+        std::vector<std::string> before;
+        int rmcResult;
+    } cases[] = {
+        {"inside a group", true, {gsv1}, 0},
+        {"inside after message 2", true, {gsv1, gsv2}, 0},
+        {"after the last message", true, {gsv1, gsv2, gsv3}, 1},
+        {"interrupted group, GSV off", false, {gsv1}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NmeaDecoder decoder;
+        decoder.SetDecodeGsvGga(c.decodeGsv);
+        GpsFix fix{};
+        for (const auto& s : c.before) decoder.Decode(s.data(), s.size(), fix);
+        EXPECT_EQ(decoder.Decode(rmc.data(), rmc.size(), fix), c.rmcResult);
+        if (c.decodeGsv && c.before.size() == 3) EXPECT_EQ(fix.satellites[11].prn, 12);
+    }
+}
+
+TEST(NmeaDecoder, SentenceCounterStopsInsteadOfWrapping) {
+    Probe decoder;
+    GpsFix fix{};
+    const std::string rmc = Rmc();
+    const std::string gsa = Sentence("GPGSA,A,3,26,32,11,14,,,,,,,,,6.25,2.72,5.62");
+    decoder.Decode(rmc.data(), rmc.size(), fix);
+    for (int i = 0; i < 300; ++i) decoder.Decode(gsa.data(), gsa.size(), fix);
+    EXPECT_EQ(decoder.m_sinceRmc, 255);  // 256 would read as "an RMC just came"
+    EXPECT_EQ(fix.fixMode, '3');
+    EXPECT_EQ(fix.usedPrns[3], 14);
+    EXPECT_EQ(fix.usedPrns[4], 0);
+    EXPECT_NEAR(fix.pdop, 6.25, 1e-12);
+}
+
+// The receiver's sentence assembly, fed from memory.
+struct Recorder {
+    int fixes = 0;
+    int sentences = 0;
+    std::string lastSentence;
+    static void OnFix(const GpsFix*, void* user) { ++static_cast<Recorder*>(user)->fixes; }
+    static void OnSentence(const char* text, DWORD length, void* user) {
+        auto* r = static_cast<Recorder*>(user);
+        ++r->sentences;
+        r->lastSentence.assign(text, length);
+    }
+    void Attach(GpsReceiver& receiver) {
+        receiver.m_fixCallback = OnFix;
+        receiver.m_fixUser = this;
+        receiver.m_sentenceCallback = OnSentence;
+        receiver.m_sentenceUser = this;
+    }
+};
+
+void Feed(GpsReceiver& receiver, const std::string& bytes) {
+    for (char c : bytes) receiver.FeedByte(static_cast<BYTE>(c));
+}
+
+TEST(GpsReceiverStream, SentencesFromTheByteStream) {
+    const std::string rmc = Rmc();
+    const std::string gsa = Sentence("GPGSA,A,3,26,32,11,14,,,,,,,,,6.25,2.72,5.62");
+    struct Case {
+        const char* name;
+        std::string stream;
+        int sentences;
+        int fixes;
+    } cases[] = {
+        {"CR LF decoded once", rmc, 1, 1},
+        {"LF only", Rmc().substr(0, rmc.size() - 2) + "\n", 1, 1},
+        {"noise before the dollar", "xx" + rmc, 0, 0},
+        {"first GSA publishes, later GSA does not", gsa + gsa, 2, 1},
+        {"RMC after GSA publishes", rmc + gsa + gsa + rmc, 4, 2},
+        // 600 bytes without an end: 513 are offered (and refused), the remaining 87 spoil the
+        // sentence they run into, the one after is decoded.
+        {"overlong line", "$GP" + std::string(597, 'x') + rmc + rmc, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GpsReceiver receiver;
+        Recorder recorder;
+        recorder.Attach(receiver);
+        Feed(receiver, c.stream);
+        EXPECT_EQ(recorder.sentences, c.sentences);
+        EXPECT_EQ(recorder.fixes, c.fixes);
+    }
+}
+
+TEST(GpsReceiverStream, Line513IsCutThere) {
+    GpsReceiver receiver;
+    Recorder recorder;
+    recorder.Attach(receiver);
+    // A valid GSA padded with empty fields to end exactly at byte 513, without CR or LF: the
+    // cut comes right after its last checksum digit, which then closes no token.
+    std::string body = "GPGSA,A,3";
+    while (body.size() < 513 - 4) body += ",";
+    std::string sentence = Sentence(body, "");
+    ASSERT_EQ(sentence.size(), 513u);
+    Feed(receiver, sentence);
+    EXPECT_EQ(recorder.sentences, 0);
+    Feed(receiver, Rmc());  // the buffer was emptied at the cut
+    EXPECT_EQ(recorder.sentences, 1);
+}
+
+}  // namespace
