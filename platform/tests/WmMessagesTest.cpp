@@ -325,3 +325,21 @@ TEST_F(WmMessagesTest, WindowsOfAThreadThatEndedAreGone) {
     EXPECT_EQ(SendMessageW(left, kA, 1, 0), 0);
     EXPECT_FALSE(PostMessageW(left, kA, 1, 0));
 }
+
+TEST_F(WmMessagesTest, PeekWithoutRemoveLeavesTheMessageAndQuitEndsAModalLoop) {
+    HWND w = Top({0, 0, 10, 10}, WS_POPUP);
+    PostMessageW(w, kA, 3, 0);
+    MSG m;
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(m.message, kA);
+    EXPECT_TRUE(PeekMessageW(&m, w, kA, kA, PM_REMOVE));
+    EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+
+    // A quit inside a modal loop ends it and stays for the loop outside.
+    platform::wm::ModalState state;
+    PostQuitMessage(4);
+    EXPECT_EQ(platform::wm::RunModalLoop(state, {w, nullptr}), -1);
+    EXPECT_TRUE(state.quit);
+    EXPECT_FALSE(GetMessageW(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.wParam, 4u);
+}
