@@ -55,6 +55,8 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::Open(int width, int height, int scale) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // Whole pixels when enlarged: the device's drawing is exact and should look it.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     m_width = width;
     m_height = height;
     m_scale = scale;

@@ -289,6 +289,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     auto& s = State();
     HWND handle = nullptr;
+    const DWORD threadId = GetCurrentThreadId();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         auto c = FindClassLocked(s, className);
@@ -318,7 +319,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         w->instance = instance;
         w->extra.assign(static_cast<size_t>(std::max(0, c->info.cbWndExtra)), 0);
         w->thread = std::this_thread::get_id();
-        w->threadId = GetCurrentThreadId();
+        w->threadId = threadId;
         if (x == CW_USEDEFAULT) x = y = 0;
         if (width == CW_USEDEFAULT) {
             width = (style & WS_CHILD) ? 0 : platform::display::ScreenWidth();
