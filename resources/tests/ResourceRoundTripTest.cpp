@@ -329,6 +329,15 @@ TEST_F(ResourceLibraryTest, LookUpsByNameTypeAndWrongModuleFail) {
     HRSRC byText = FindResourceW(m_module, u"#400", RT_DIALOG);
     EXPECT_EQ(byText, FindResourceW(m_module, MAKEINTRESOURCEW(400), RT_DIALOG));
     ASSERT_NE(byText, nullptr);
+    // Names and types given as text match without regard to letter case.
+    HRSRC logo = FindResourceW(m_module, u"logo", RT_BITMAP);
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(SizeofResource(m_module, logo), ResourceOf(m_module, 141, RT_BITMAP).size());
+    EXPECT_EQ(FindResourceW(m_module, u"LOGO2", RT_BITMAP), nullptr);
+    HRSRC data = FindResourceW(m_module, MAKEINTRESOURCEW(77), u"tarvomaData");
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(SizeofResource(m_module, data), 4u);
+    EXPECT_EQ(std::memcmp(LockResource(LoadResource(m_module, data)), "abc", 4), 0);
     // The program's module does not hold the library's resource.
     EXPECT_EQ(LoadResource(GetModuleHandleW(nullptr), byText), nullptr);
     EXPECT_EQ(SizeofResource(GetModuleHandleW(nullptr), byText), 0u);

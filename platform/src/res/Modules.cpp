@@ -39,7 +39,8 @@ constexpr ULONG_PTR kFirstLibraryModule = 0x10000000;
 constexpr ULONG_PTR kLibraryModuleStep = 0x10000;
 
 struct ModuleTable {
-    std::mutex mutex;
+    // Recursive: a library's start-up code may itself load a library.
+    std::recursive_mutex mutex;
     Module program;
     Module coredll;
     std::vector<std::unique_ptr<Module>> libraries;
