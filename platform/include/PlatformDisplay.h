@@ -57,6 +57,10 @@ bool PumpDisplay();
 // Dispatches everything this thread has pending (sent and posted messages, paints, due timers)
 // without waiting; returns how many messages were dispatched. WM_QUIT stays queued.
 int PumpMessages();
+// Lets `milliseconds` pass on the layer's clock while pumping: a fake clock is advanced in
+// steps of `step` with everything due dispatched after each step; a real clock is waited on.
+// Returns how many messages were dispatched.
+int PumpMessagesFor(DWORD milliseconds, DWORD step = 10);
 
 // Destroys every window of this thread and forgets classes, timers, hot keys, hooks, focus and
 // capture, and this thread's queue: a clean window manager for the next test.

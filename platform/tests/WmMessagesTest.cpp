@@ -343,3 +343,12 @@ TEST_F(WmMessagesTest, PeekWithoutRemoveLeavesTheMessageAndQuitEndsAModalLoop) {
     EXPECT_FALSE(GetMessageW(&m, nullptr, 0, 0));
     EXPECT_EQ(m.wParam, 4u);
 }
+
+TEST_F(WmMessagesTest, PumpingForAWhileRunsPeriodicTimers) {
+    HWND w = Top({0, 0, 10, 10}, WS_POPUP);
+    SetTimer(w, 2044, 500, nullptr);
+    SetTimer(w, 2051, 300000, nullptr);
+    platform::PumpMessagesFor(2000, 100);
+    EXPECT_EQ(Messages(w, {WM_TIMER}).size(), 4u);
+    EXPECT_EQ(GetTickCount(), 3000u);
+}

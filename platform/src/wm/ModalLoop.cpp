@@ -1,8 +1,11 @@
 #include "wm/ModalLoop.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "PlatformDisplay.h"
+#include "PlatformHost.h"
 
 #include "wm/WmState.h"
 
@@ -46,6 +49,31 @@ int PumpMessages() {
         ++dispatched;
     }
     return dispatched;
+}
+
+int PumpMessagesFor(DWORD milliseconds, DWORD step) {
+    int dispatched = PumpMessages();
+    if (step == 0) step = 1;
+    if (IsFakeClock()) {
+        for (DWORD passed = 0; passed < milliseconds;) {
+            const DWORD now = std::min(step, milliseconds - passed);
+            AdvanceClock(now);
+            passed += now;
+            dispatched += PumpMessages();
+        }
+        return dispatched;
+    }
+    const unsigned long long end = MonotonicMilliseconds() + milliseconds;
+    while (MonotonicMilliseconds() < end) {
+        dispatched += PumpMessages();
+        // Sleeps until something arrives or the next timer is due, at most one step.
+        MSG message;
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+            const unsigned long long left = end - std::min(end, MonotonicMilliseconds());
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<unsigned long long>(left, step)));
+        }
+    }
+    return dispatched + PumpMessages();
 }
 
 void ResetWindowManager() {
