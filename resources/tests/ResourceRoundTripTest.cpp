@@ -517,6 +517,9 @@ TEST(UiLibraryTest, EachShapeHasTheStringsMenusAndSevenTooltips) {
         ASSERT_NE(module, nullptr);
         WCHAR text[64];
         for (UINT id : {41284u, 41286u, 41383u}) EXPECT_GT(LoadStringW(module, id, text, 64), 0) << id;
+        // Texts of the shared include come through in UTF-8 like the script's own.
+        LoadStringW(module, 41284, text, 64);
+        EXPECT_EQ(std::u16string(text), u"正在連接 GPS...");
 
         MenuTemplateData bar;
         ASSERT_TRUE(platform::res::ParseMenuTemplate(ResourceOf(module, 221, RT_MENU), bar));
