@@ -172,18 +172,23 @@ void DeviceContext::PaintSpan(int y, int x0, int x1, const Ink& ink) {
             format->span(row, a, b, ink.masks.andMask, ink.masks.xorMask);
             continue;
         }
-        // Pattern brushes are tiled from the DC's origin plus the brush origin.
+        // Pattern brushes are tiled from the DC's origin plus the brush origin. The pairs of one
+        // pattern row are worked out once per span.
         const Brush& brush = *ink.brush;
         const int ox = surfaceOrigin.x + state.brushOrg.x;
         const int oy = surfaceOrigin.y + state.brushOrg.y;
         int py = (y - oy) % brush.patternHeight;
         if (py < 0) py += brush.patternHeight;
+        thread_local std::vector<MixMasks> rowMasks;
+        rowMasks.resize(size_t(brush.patternWidth));
+        for (int px = 0; px < brush.patternWidth; ++px)
+            rowMasks[size_t(px)] =
+                Rop2Masks(ink.rop2, format->fromColor(brush.PatternColor(px, py, state.textColor, state.bkColor)));
+        int px = (a - ox) % brush.patternWidth;
+        if (px < 0) px += brush.patternWidth;
         for (int x = a; x < b; ++x) {
-            int px = (x - ox) % brush.patternWidth;
-            if (px < 0) px += brush.patternWidth;
-            const COLORREF color = brush.PatternColor(px, py, state.textColor, state.bkColor);
-            const MixMasks masks = Rop2Masks(ink.rop2, format->fromColor(color));
-            format->put(row, x, ApplyMix(format->get(row, x), masks));
+            format->put(row, x, ApplyMix(format->get(row, x), rowMasks[size_t(px)]));
+            if (++px == brush.patternWidth) px = 0;
         }
     }
 }
