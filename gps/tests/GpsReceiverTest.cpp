@@ -36,6 +36,13 @@ struct FixLog {
     }
 };
 
+void Listen(GpsReceiver& receiver, FixLog& log, int portNumber, int wanted) {
+    log.wanted = wanted;
+    receiver.m_fixCallback = FixLog::OnFix;
+    receiver.m_fixUser = &log;
+    receiver.m_portNumber = static_cast<BYTE>(portNumber);
+}
+
 TEST(GpsReceiver, PseudoTerminalRoundTripOnBothPortKinds) {
     for (int polled : {0, 1}) {
         SCOPED_TRACE(polled ? "polled port" : "event port");
@@ -43,10 +50,7 @@ TEST(GpsReceiver, PseudoTerminalRoundTripOnBothPortKinds) {
         ASSERT_TRUE(pty.Ok());
         GpsReceiver receiver;
         FixLog log;
-        log.wanted = 5;
-        receiver.m_fixCallback = FixLog::OnFix;
-        receiver.m_fixUser = &log;
-        receiver.m_portNumber = 7;
+        Listen(receiver, log, 7, 5);
         receiver.m_baud = 12800;  // programmed as 128000
         if (polled) receiver.Polled().SetExitSignal(true);
         ASSERT_EQ(receiver.Open(polled), 1);
@@ -76,10 +80,7 @@ TEST(GpsReceiver, EventReaderWithoutQueuesStillReads) {
     platform::SetSetupCommFails(true);
     GpsReceiver receiver;
     FixLog log;
-    log.wanted = 2;
-    receiver.m_fixCallback = FixLog::OnFix;
-    receiver.m_fixUser = &log;
-    receiver.m_portNumber = 8;
+    Listen(receiver, log, 8, 2);
     ASSERT_EQ(receiver.Open(0), 1);
     platform::SetSetupCommFails(false);
     ASSERT_TRUE(pty.Send(Rmc(1) + Rmc(2)));
