@@ -1,0 +1,424 @@
+// Route planning over writer-made networks: modes, cost tables, avoided roads, forbidden turns,
+// learned roads, roads on one link, the heading ban, class limits, buffers and tie order.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/MapEngine.h"
+#include "engine/RoutePlanner.h"
+#include "engine/tests/RoutingMaps.h"
+#include "engine/tests/TestMaps.h"
+
+namespace {
+
+constexpr int32_t kX0 = 121000000;
+constexpr int32_t kY0 = 25000000;
+
+class RoutePlannerTest : public DeviceRootFixture {
+protected:
+    bool Open(TestNetwork& net) {
+        m_engine.Close();
+        Write(u"\\route.Q37", mapwriter::BuildMapImage(net.Build()));
+        return m_engine.Open(u"\\route.Q37", ScreenSetup{240, 320, 120, 160}, 1) == 1;
+    }
+    RoutePlanner& Planner() { return m_engine.Routing(); }
+    // Node ids along the planned path.
+    std::vector<int32_t> PathNodes() const {
+        const PlanResult& r = const_cast<MapEngine&>(m_engine).Routing().Result();
+        std::vector<int32_t> nodes;
+        for (int32_t i = 0; i < r.pathCount; ++i) {
+            nodes.push_back(r.path[i].nodeId);
+        }
+        return nodes;
+    }
+    static AvoidDescriptor Mode(int32_t mode) { return AvoidDescriptor{mode, nullptr, 0, -1}; }
+
+    MapEngine m_engine;
+};
+
+// S -A- ... -B- T with a freeway A-B and a local detour A-C-B.
+struct FreewayNet {
+    TestNetwork net;
+    int s, a, b, c, t;
+    int startRoad, endRoad, freeway, detour1, detour2;
+    explicit FreewayNet(int32_t mapKind) {
+        net.mapKind = mapKind;
+        s = net.AddNode(kX0, kY0);
+        a = net.AddNode(kX0 + 1000, kY0);
+        c = net.AddNode(kX0 + 2000, kY0 + 1000);
+        b = net.AddNode(kX0 + 3000, kY0);
+        t = net.AddNode(kX0 + 4000, kY0);
+        startRoad = net.AddRoad(s, a, 50);
+        freeway = net.AddRoad(a, b, 1000, 0);
+        detour1 = net.AddRoad(a, c, 400);
+        detour2 = net.AddRoad(c, b, 400);
+        endRoad = net.AddRoad(b, t, 50);
+    }
+};
+
+TEST_F(RoutePlannerTest, ModeZeroTakesTheFreewayAndModeOneKeepsOffIt) {
+    FreewayNet f(9);
+    ASSERT_TRUE(Open(f.net));
+    const RoadSnap start = SnapOn(f.net, f.startRoad, f.a);
+    const RoadSnap end = SnapOn(f.net, f.endRoad, f.b);
+    ASSERT_EQ(Planner().Plan(start, end, Mode(0)), 1);
+    EXPECT_EQ(PathNodes(), (std::vector<int32_t>{f.s, f.a, f.b, f.t}));
+    const PlanResult& r = Planner().Result();
+    // Steps carry the link by which each node is reached and that link's length.
+    EXPECT_EQ(r.path[0].linkId, -1);
+    EXPECT_EQ(r.path[0].length, 0);
+    EXPECT_EQ(r.path[1].linkId, f.net.linkIds[size_t(f.startRoad)]);
+    EXPECT_EQ(r.path[1].length, 50);
+    EXPECT_EQ(r.path[2].linkId, f.net.linkIds[size_t(f.freeway)]);
+    EXPECT_EQ(r.path[2].length, 1000);
+    EXPECT_EQ(r.path[3].linkId, f.net.linkIds[size_t(f.endRoad)]);
+    EXPECT_EQ(Planner().CostOf(f.b), 250);  // 1000 m at a quarter
+    EXPECT_EQ(r.start.linkId, start.linkId);
+    EXPECT_EQ(r.end.nearNode, f.b);
+
+    ASSERT_EQ(Planner().Plan(start, end, Mode(1)), 1);
+    EXPECT_EQ(PathNodes(), (std::vector<int32_t>{f.s, f.a, f.c, f.b, f.t}));
+    EXPECT_EQ(Planner().CostOf(f.b), 800);
+}
+
+TEST_F(RoutePlannerTest, AvoidedLinkCostsUnderBothTables) {
+    struct Case {
+        const char* name;
+        int32_t mapKind;
+        bool avoidDirect;
+        int32_t costAtB;  // direct 100 m, detour 2 x 120 m
+    };
+    const Case cases[] = {
+        {"table A avoided: 999 times", 9, true, 240},
+        {"table B avoided: twice", 1, true, 200},
+        {"table A not avoided", 9, false, 100},
+        {"table B not avoided", 1, false, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestNetwork net;
+        net.mapKind = c.mapKind;
+        const int s = net.AddNode(kX0, kY0);
+        const int a = net.AddNode(kX0 + 1000, kY0);
+        const int m = net.AddNode(kX0 + 1500, kY0 + 800);
+        const int b = net.AddNode(kX0 + 2000, kY0);
+        const int t = net.AddNode(kX0 + 3000, kY0);
+        const int startRoad = net.AddRoad(s, a, 50);
+        const int direct = net.AddRoad(a, b, 100);
+        net.AddRoad(a, m, 120);
+        net.AddRoad(m, b, 120);
+        const int endRoad = net.AddRoad(b, t, 50);
+        ASSERT_TRUE(Open(net));
+        // Unsorted, with the avoided id the largest (last once sorted) and ids of no road.
+        const int32_t directId = net.linkIds[size_t(direct)];
+        std::vector<int32_t> ids = {directId + 1000, 7, 3};
+        if (c.avoidDirect) {
+            ids.insert(ids.begin(), directId);
+        }
+        const AvoidDescriptor avoid{0, ids.data(), int32_t(ids.size()), -1};
+        ASSERT_EQ(Planner().Plan(SnapOn(net, startRoad, a), SnapOn(net, endRoad, b), avoid), 1);
+        EXPECT_EQ(Planner().CostOf(b), c.costAtB);
+    }
+}
+
+// S-A, then A-B-T (forbidden at B from A-B onto B-T) or A-C-T.
+TEST_F(RoutePlannerTest, ForbiddenTurnIsObeyedByEveryModeButTwo) {
+    TestNetwork net;
+    const int s = net.AddNode(kX0, kY0);
+    const int a = net.AddNode(kX0 + 1000, kY0);
+    const int b = net.AddNode(kX0 + 2000, kY0);
+    const int c = net.AddNode(kX0 + 2000, kY0 + 1000);
+    const int t = net.AddNode(kX0 + 3000, kY0);
+    const int u = net.AddNode(kX0 + 4000, kY0);
+    const int startRoad = net.AddRoad(s, a, 50);
+    const int ab = net.AddRoad(a, b, 100);
+    const int bt = net.AddRoad(b, t, 100);
+    net.AddRoad(a, c, 150);
+    net.AddRoad(c, t, 150);
+    const int endRoad = net.AddRoad(t, u, 50);
+    net.bans = {{ab, bt}};
+    ASSERT_TRUE(Open(net));
+    for (int32_t mode = 0; mode <= 5; ++mode) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(Planner().Plan(SnapOn(net, startRoad, a), SnapOn(net, endRoad, t), Mode(mode)), 1);
+        const int via = mode == 2 ? b : c;
+        EXPECT_EQ(PathNodes(), (std::vector<int32_t>{s, a, via, t, u}));
+    }
+}
+
+TEST_F(RoutePlannerTest, MapWithoutRestrictionBlockRoutesThroughEveryTurn) {
+    TestNetwork net;
+    const int a = net.AddNode(kX0, kY0);
+    const int b = net.AddNode(kX0 + 1000, kY0);
+    const int c = net.AddNode(kX0 + 2000, kY0);
+    const int d = net.AddNode(kX0 + 3000, kY0);
+    const int ab = net.AddRoad(a, b, 100);
+    const int bc = net.AddRoad(b, c, 100);
+    const int cd = net.AddRoad(c, d, 100);
+    net.bans = {{ab, bc}};
+    net.withRestrictions = false;
+    ASSERT_TRUE(Open(net));
+    EXPECT_FALSE(m_engine.Restrictions().IsLoaded());
+    ASSERT_EQ(Planner().Plan(SnapOn(net, ab, b), SnapOn(net, cd, c), Mode(0)), 1);
+    EXPECT_EQ(PathNodes(), (std::vector<int32_t>{a, b, c, d}));
+}
+
+TEST_F(RoutePlannerTest, LearnedRoadsFromThreeTimesOnAreCheaper) {
+    TestNetwork net;
+    const int s = net.AddNode(kX0, kY0);
+    const int a = net.AddNode(kX0 + 1000, kY0);
+    const int c = net.AddNode(kX0 + 1500, kY0 + 800);
+    const int b = net.AddNode(kX0 + 2000, kY0);
+    const int t = net.AddNode(kX0 + 3000, kY0);
+    const int startRoad = net.AddRoad(s, a, 50);
+    net.AddRoad(a, b, 100);
+    const int ac = net.AddRoad(a, c, 100);
+    const int cb = net.AddRoad(c, b, 100);
+    const int endRoad = net.AddRoad(b, t, 50);
+    ASSERT_TRUE(Open(net));
+    FuzzyLearningDb& learned = Planner().LearningDb();
+    ASSERT_EQ(learned.Load(u"\\route.fldb", u"ROUTEMAP01"), 1);
+    struct Step {
+        int times;        // learn both detour links this many more times
+        int32_t costAtB;  // direct 100; detour 2 x trunc(100 / divisor)
+        int via;
+    };
+    const Step steps[] = {{2, 100, -1}, {1, 70, c}, {1, 28, c}};
+    for (const Step& step : steps) {
+        for (int i = 0; i < step.times; ++i) {
+            learned.Learn(net.linkIds[size_t(ac)]);
+            learned.Learn(net.linkIds[size_t(cb)]);
+        }
+        SCOPED_TRACE(learned.CountOf(net.linkIds[size_t(ac)]));
+        ASSERT_EQ(Planner().Plan(SnapOn(net, startRoad, a), SnapOn(net, endRoad, b), Mode(0)), 1);
+        EXPECT_EQ(Planner().CostOf(b), step.costAtB);
+        EXPECT_EQ(PathNodes().size(), step.via < 0 ? 4u : 5u);
+    }
+    learned.Unload();
+    ASSERT_EQ(Planner().Plan(SnapOn(net, startRoad, a), SnapOn(net, endRoad, b), Mode(0)), 1);
+    EXPECT_EQ(Planner().CostOf(b), 100);
+}
+
+TEST_F(RoutePlannerTest, StartAndEndOnOneLink) {
+    struct Case {
+        const char* name;
+        int oneWay;
+        float startAt, endAt;  // fractions from node a
+        int result;
+        bool forward;  // path a then b
+    };
+    const Case cases[] = {
+        {"two-way, end ahead", 0, 0.25f, 0.75f, 1, true},
+        {"two-way, end behind", 0, 0.75f, 0.25f, 1, false},
+        {"one-way, end ahead", 1, 0.25f, 0.75f, 1, true},
+        {"one-way, end behind", 1, 0.75f, 0.25f, RoutePlanner::kEndBehindOnOneWay, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestNetwork net;
+        const int a = net.AddNode(kX0, kY0);
+        const int b = net.AddNode(kX0 + 1000, kY0);
+        const int road = net.AddRoad(a, b, 100, 7, c.oneWay);
+        ASSERT_TRUE(Open(net));
+        auto snapAt = [&](float fraction) { return fraction < 0.5f ? SnapOn(net, road, a, fraction) : SnapOn(net, road, b, 1.0f - fraction); };
+        ASSERT_EQ(Planner().Plan(snapAt(c.startAt), snapAt(c.endAt), Mode(0)), c.result);
+        if (c.result == 1) {
+            EXPECT_EQ(PathNodes(), c.forward ? (std::vector<int32_t>{a, b}) : (std::vector<int32_t>{b, a}));
+            EXPECT_EQ(Planner().Result().path[1].linkId, net.linkIds[size_t(road)]);
+            EXPECT_EQ(Planner().Result().path[1].length, 0);  // the route manager measures it
+        }
+    }
+}
+
+TEST_F(RoutePlannerTest, AdjacentRoadsAddTheStartAndEndLinks) {
+    TestNetwork net;
+    const int p = net.AddNode(kX0, kY0);
+    const int m = net.AddNode(kX0 + 1000, kY0);
+    const int q = net.AddNode(kX0 + 2000, kY0);
+    const int first = net.AddRoad(p, m, 100);
+    const int second = net.AddRoad(m, q, 120);
+    ASSERT_TRUE(Open(net));
+    ASSERT_EQ(Planner().Plan(SnapOn(net, first, m), SnapOn(net, second, m), Mode(0)), 1);
+    EXPECT_EQ(PathNodes(), (std::vector<int32_t>{p, m, q}));
+    const PlanResult& r = Planner().Result();
+    EXPECT_EQ(r.path[1].linkId, net.linkIds[size_t(first)]);
+    EXPECT_EQ(r.path[1].length, 100);
+    EXPECT_EQ(r.path[2].linkId, net.linkIds[size_t(second)]);
+    EXPECT_EQ(r.path[2].length, 120);
+}
+
+TEST_F(RoutePlannerTest, UnreachableTargetAndLinksOutsideTheGraph) {
+    TestNetwork net;
+    const int a = net.AddNode(kX0, kY0);
+    const int b = net.AddNode(kX0 + 1000, kY0);
+    const int x = net.AddNode(kX0 + 5000, kY0);
+    const int y = net.AddNode(kX0 + 6000, kY0);
+    const int ab = net.AddRoad(a, b, 100);
+    const int xy = net.AddRoad(x, y, 100);
+    // A link to a node the graph does not have is passed over.
+    net.extraLinks = {{b, mapwriter::GraphLink{99999, 5, 10, 7}}, {b, mapwriter::GraphLink{-3, 6, 10, 7}}};
+    ASSERT_TRUE(Open(net));
+    EXPECT_EQ(Planner().Plan(SnapOn(net, ab, b), SnapOn(net, xy, x), Mode(0)), RoutePlanner::kUnreachable);
+    EXPECT_EQ(Planner().Result().pathCount, 0);
+}
+
+// A start road of about 100 m with the car heading for b; the target is quicker reached by
+// turning back through a.
+struct HeadingNet {
+    TestNetwork net;
+    int a, b, c, t, u, startRoad, endRoad;
+    explicit HeadingNet(uint32_t detourLength) {
+        a = net.AddNode(kX0, kY0);
+        b = net.AddNode(kX0 + 1000, kY0);
+        c = net.AddNode(kX0 + 1000, kY0 + 2000);
+        t = net.AddNode(kX0, kY0 + 2000);
+        u = net.AddNode(kX0 - 1000, kY0 + 2000);
+        startRoad = net.AddRoad(a, b, 100);
+        net.AddRoad(a, t, 100);
+        net.AddRoad(b, c, detourLength);
+        net.AddRoad(c, t, detourLength);
+        endRoad = net.AddRoad(t, u, 50);
+    }
+};
+
+TEST_F(RoutePlannerTest, HeadingNodeBansTurningBackUnlessTheDetourIsLong) {
+    struct Case {
+        const char* name;
+        uint32_t detour;
+        int32_t mode;
+        int32_t heading;  // -1 none, else 1 for node b
+        std::vector<int> expected;  // in HeadingNet's node order: a=0 b=1 c=2 t=3 u=4
+    };
+    const Case cases[] = {
+        {"no heading", 200, 0, -1, {1, 0, 3, 4}},
+        {"heading for b", 200, 0, 1, {0, 1, 2, 3, 4}},
+        {"mode 2 ignores the heading", 200, 2, 1, {1, 0, 3, 4}},
+        {"detour above 30 km and 1.8 times the distance", 20000, 0, 1, {1, 0, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadingNet h(c.detour);
+        ASSERT_TRUE(Open(h.net));
+        const AvoidDescriptor avoid{c.mode, nullptr, 0, c.heading};
+        ASSERT_EQ(Planner().Plan(SnapOn(h.net, h.startRoad, h.a), SnapOn(h.net, h.endRoad, h.t), avoid), 1);
+        EXPECT_EQ(PathNodes(), std::vector<int32_t>(c.expected.begin(), c.expected.end()));
+    }
+}
+
+// Far from both ends (map kind 0: beyond 600000 units) only classes up to 3, and 9 to 11, are
+// followed.
+TEST_F(RoutePlannerTest, ClassLimitsFarFromBothEnds) {
+    struct Case {
+        const char* name;
+        int32_t mapKind;
+        bool withClass9;
+        uint32_t expectedMiddleClass;
+    };
+    const Case cases[] = {
+        {"no limits", 9, false, 7},
+        {"kind 0 keeps to class 3", 0, false, 3},
+        {"class 9 at any distance", 0, true, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestNetwork net;
+        net.mapKind = c.mapKind;
+        const int s = net.AddNode(kX0, kY0);
+        const int a = net.AddNode(kX0 + 1000, kY0);
+        const int b = net.AddNode(kX0 + 2000000, kY0);
+        const int t = net.AddNode(kX0 + 2001000, kY0);
+        const int m7 = net.AddNode(kX0 + 1000000, kY0 + 1000);
+        const int m3 = net.AddNode(kX0 + 1000000, kY0 - 1000);
+        const int m9 = net.AddNode(kX0 + 1000000, kY0 + 2000);
+        const int startRoad = net.AddRoad(s, a, 50);
+        net.AddRoad(a, m7, 1000, 7);
+        net.AddRoad(m7, b, 1000, 7);
+        net.AddRoad(a, m3, 5000, 3);
+        net.AddRoad(m3, b, 5000, 3);
+        if (c.withClass9) {
+            net.AddRoad(a, m9, 3000, 9);
+            net.AddRoad(m9, b, 3000, 9);
+        }
+        const int endRoad = net.AddRoad(b, t, 50);
+        ASSERT_TRUE(Open(net));
+        ASSERT_EQ(Planner().Plan(SnapOn(net, startRoad, a), SnapOn(net, endRoad, b), Mode(0)), 1);
+        const std::vector<int32_t> nodes = PathNodes();
+        ASSERT_EQ(nodes.size(), 5u);
+        const int middle = c.expectedMiddleClass == 7 ? m7 : c.expectedMiddleClass == 3 ? m3 : m9;
+        EXPECT_EQ(nodes[2], middle);
+    }
+}
+
+// A chain whose path between the start and end roads has n nodes: with the start and end pieces
+// added it must still fit the 6144 steps.
+TEST_F(RoutePlannerTest, PathBufferHoldsTheStartAndEndPieces) {
+    for (const int inner : {RoutePlanner::kPathCapacity - 2, RoutePlanner::kPathCapacity - 1}) {
+        SCOPED_TRACE(inner);
+        TestNetwork net;
+        const int count = inner + 2;
+        for (int i = 0; i < count; ++i) {
+            net.AddNode(kX0 + i * 100, kY0);
+        }
+        for (int i = 0; i + 1 < count; ++i) {
+            net.AddRoad(i, i + 1, 10);
+        }
+        ASSERT_TRUE(Open(net));
+        const int result = Planner().Plan(SnapOn(net, 0, 1), SnapOn(net, count - 2, count - 2), Mode(0));
+        if (inner + 2 <= RoutePlanner::kPathCapacity) {
+            ASSERT_EQ(result, 1);
+            EXPECT_EQ(Planner().Result().pathCount, RoutePlanner::kPathCapacity);
+            EXPECT_EQ(Planner().Result().path[RoutePlanner::kPathCapacity - 1].nodeId, count - 1);
+        } else {
+            EXPECT_EQ(result, RoutePlanner::kNoPath);
+            EXPECT_EQ(Planner().Result().pathCount, 0);
+        }
+    }
+}
+
+TEST_F(RoutePlannerTest, EqualCostsLeaveTheOpenListInTheOrderTheyCame) {
+    // Two equal ways s-a-t and s-b-t: the neighbour listed first at s is queued and settled first
+    // and stays t's predecessor.
+    for (const bool aFirst : {true, false}) {
+        SCOPED_TRACE(aFirst);
+        TestNetwork net;
+        const int s = net.AddNode(kX0, kY0);
+        const int a = net.AddNode(kX0 + 1000, kY0 + 1000);
+        const int b = net.AddNode(kX0 + 1000, kY0 - 1000);
+        const int t = net.AddNode(kX0 + 2000, kY0);
+        if (aFirst) {
+            net.AddRoad(s, a, 100);
+            net.AddRoad(s, b, 100);
+        } else {
+            net.AddRoad(s, b, 100);
+            net.AddRoad(s, a, 100);
+        }
+        net.AddRoad(a, t, 100);
+        net.AddRoad(b, t, 100);
+        ASSERT_TRUE(Open(net));
+        ASSERT_EQ(Planner().Search(s, t, Mode(0)), 1);
+        EXPECT_EQ(PathNodes(), (std::vector<int32_t>{s, aFirst ? a : b, t}));
+    }
+}
+
+TEST_F(RoutePlannerTest, LoweredNodeLeavesBeforeNodesOfItsNewCost) {
+    // From s: w at 50, v at 80 and x at 10; x lowers v to 50, ahead of w, so t is reached by v.
+    TestNetwork net;
+    const int s = net.AddNode(kX0, kY0);
+    const int w = net.AddNode(kX0 + 1000, kY0 + 1000);
+    const int v = net.AddNode(kX0 + 1000, kY0);
+    const int x = net.AddNode(kX0 + 500, kY0 - 500);
+    const int t = net.AddNode(kX0 + 2000, kY0);
+    net.AddRoad(s, w, 50);
+    net.AddRoad(s, v, 80);
+    net.AddRoad(s, x, 10);
+    net.AddRoad(x, v, 40);
+    net.AddRoad(v, t, 100);
+    net.AddRoad(w, t, 100);
+    ASSERT_TRUE(Open(net));
+    ASSERT_EQ(Planner().Search(s, t, Mode(0)), 1);
+    EXPECT_EQ(PathNodes(), (std::vector<int32_t>{s, x, v, t}));
+    EXPECT_EQ(Planner().CostOf(t), 150);
+}
+
+}  // namespace
