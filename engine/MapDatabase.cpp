@@ -111,20 +111,26 @@ int MapDatabase::HasData(int which) {
     if (!m_open) {
         return 0;
     }
-    if (which == 1) {
-        // Door-number tables are the POI tables named for the three cities that have them.
-        static const char16_t* const kDoorTables[] = {u"TPDoor", u"TCDoor", u"KSDoor"};
-        for (int t = 0; t < m_engine->SectionCount(kPoiTableKind); ++t) {
-            const SectionDescriptor* d = m_engine->Descriptor(kPoiTableKind, t);
-            for (const char16_t* prefix : kDoorTables) {
-                if (WStrNCmp(d->name, prefix, 6) == 0 && d->recordCount > 0) {
-                    return 1;
-                }
-            }
-        }
-        return 0;
+    switch (which) {
+        case 0:
+            return m_engine->Search().HasRoadGraph();
+        case 1:
+            return m_engine->Search().HasDoorTables();
+        default:
+            return 0;
     }
-    return 0;  // no road graph is attached yet
+}
+
+int MapDatabase::Search(SearchRequest& request) { return m_open ? m_engine->Search().Run(request) : 0; }
+
+const SearchResults* MapDatabase::GetSearchResults() { return m_open ? &m_engine->Search().Results() : nullptr; }
+
+int MapDatabase::NearestInTable(int table, int32_t x, int32_t y, int32_t radius, SearchResult* out) {
+    return m_open ? m_engine->Search().NearestInTable(x, y, radius, out, table) : 0;
+}
+
+int MapDatabase::NearestMileageMarker(int32_t x, int32_t y, int32_t radius, SearchResult* out) {
+    return m_open ? m_engine->Search().NearestMileageMarker(x, y, radius, out) : 0;
 }
 
 int MapDatabase::AreaInfo(int32_t featureId, SearchResult* result) {

@@ -9,6 +9,7 @@
 #include "engine/MapEngine.h"
 #include "engine/MapRecords.h"
 #include "engine/RouteTypes.h"
+#include "engine/SearchRequest.h"
 #include "engine/SearchResult.h"
 #include "engine/ViewQuery.h"
 #include "engine/ViewTypes.h"
@@ -56,6 +57,12 @@ public:
     int Identify(int32_t sx, int32_t sy, SearchResult* result, int poiRadius, int lineRadius, int areaFlag);
     // which: 0 road graph, 1 door-number tables.
     int HasData(int which);
+    // Place search; the results stay valid until the next search or nearby lookup.
+    int Search(SearchRequest& request);
+    const SearchResults* GetSearchResults();
+    // Radius in metres.
+    int NearestInTable(int table, int32_t x, int32_t y, int32_t radius, SearchResult* out);
+    int NearestMileageMarker(int32_t x, int32_t y, int32_t radius, SearchResult* out);
     int AreaInfo(int32_t featureId, SearchResult* result);
     int LineInfo(int32_t featureId, SearchResult* result);
     const BYTE* LineGeometry(int32_t featureId);

@@ -91,6 +91,10 @@ int MapEngine::Open(const WCHAR* path, const ScreenSetup& screen, int withRoutin
     if (!m_viewQuery.Open(this, screen)) {
         return 0;
     }
+    // 9. The search engine and its result arrays.
+    if (!m_searchEngine.Open(this, &m_roadGraph)) {
+        return 0;
+    }
     // 10. The planner, with all its search memory.
     if (withRouting && m_routePlanner.Open(this) != 1) {
         return 0;
@@ -248,6 +252,7 @@ int MapEngine::PlanRoute(const RoadSnap& start, const RoadSnap& end, const Avoid
 
 void MapEngine::Close() {
     m_routePlanner.Close();
+    m_searchEngine.Close();
     m_viewQuery.Close();
     CloseMapFile();
 }

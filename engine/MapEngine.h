@@ -18,6 +18,7 @@
 #include "engine/RoadGraph.h"
 #include "engine/RoutePlanner.h"
 #include "engine/RouteTypes.h"
+#include "engine/SearchEngine.h"
 #include "engine/TurnRestrictionTable.h"
 #include "engine/ViewProjection.h"
 #include "engine/ViewQuery.h"
@@ -53,6 +54,7 @@ public:
     FeatureLayer* Line(int index) { return SectionAt(m_lineLayers, index); }
     FeatureLayer* Area(int index) { return SectionAt(m_areaLayers, index); }
     ViewQuery& Query() { return m_viewQuery; }
+    SearchEngine& Search() { return m_searchEngine; }
     // Scratch for one feature's decoded points: the header's largest point count + 10.
     MapPoint* PointScratch() { return m_pointBuffer.get(); }
     size_t PointScratchCapacity() const { return m_pointBufferSize; }
@@ -107,6 +109,7 @@ private:
     RoadGraph m_roadGraph;
     TurnRestrictionTable m_turnRestrictions;
     ViewQuery m_viewQuery;
+    SearchEngine m_searchEngine;
     RoutePlanner m_routePlanner;
     Planner m_testPlanner;
     NodeSource m_testNodes;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/MapDatabase.h"
 #include "engine/tests/SearchTestMap.h"
 
 namespace {
@@ -346,6 +347,54 @@ TEST_F(SearchEngineTest, AreaFilterOnMapsOfKindZero) {
     r.county = kTaichung;
     m_search.Run(r);
     EXPECT_EQ(PoiNames(), (NameList{u"cafe beta", u"cafe delta"}));
+}
+
+}  // namespace
+
+namespace {
+
+class SearchFacadeTest : public DeviceRootFixture {};
+
+TEST_F(SearchFacadeTest, ForwardsWhileOpenAndRefusesWhenClosed) {
+    searchmap::SearchMap map;
+    Write(u"\\search.Q37", mapwriter::BuildMapImage(map.Build()));
+    {
+        MapDatabase db;
+        SearchRequest r{};
+        r.type = kSearchNamePrefix;
+        r.county = -1;
+        r.town = -1;
+        r.maxPoiResults = 300;
+        WStrCopy(r.texts[0], kSearchTextLength, u"中山");
+        SearchResult out{};
+        EXPECT_EQ(db.Search(r), 0);
+        EXPECT_EQ(db.GetSearchResults(), nullptr);
+        EXPECT_EQ(db.NearestInTable(0, searchmap::kX0 + 100, searchmap::kY0, 10, &out), 0);
+        EXPECT_EQ(db.NearestMileageMarker(searchmap::kX0, searchmap::kY0 + 900, 10, &out), 0);
+        EXPECT_EQ(r.maxPoiResults, 300);  // untouched while closed
+
+        ASSERT_EQ(db.Open(u"\\search.Q37", ScreenSetup{240, 320, 120, 160}, 1), 1);
+        EXPECT_EQ(db.HasData(0), 1);
+        EXPECT_EQ(db.HasData(1), 1);
+        EXPECT_EQ(db.HasData(2), 0);
+        ASSERT_EQ(db.Search(r), 1);
+        EXPECT_EQ(r.maxPoiResults, 100);
+        ASSERT_NE(db.GetSearchResults(), nullptr);
+        EXPECT_EQ(db.GetSearchResults()->poiCount, 2);
+        EXPECT_EQ(db.NearestInTable(0, searchmap::kX0 + 100, searchmap::kY0, 10, &out), 1);
+        EXPECT_EQ(std::u16string(out.name), u"中山站");
+        EXPECT_EQ(db.NearestMileageMarker(searchmap::kX0, searchmap::kY0 + 900, 10, &out), 1);
+        db.Close();
+        EXPECT_EQ(db.GetSearchResults(), nullptr);
+    }
+    {
+        // Without routing there is no road graph to search.
+        MapDatabase db;
+        ASSERT_EQ(db.Open(u"\\search.Q37", ScreenSetup{240, 320, 120, 160}, 0), 1);
+        EXPECT_EQ(db.HasData(0), 0);
+        db.Close();
+    }
+    ExpectNothingHeld();
 }
 
 }  // namespace
