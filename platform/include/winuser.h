@@ -351,12 +351,6 @@ BOOL WaitMessage();
 DWORD GetMessagePos();
 LONG GetMessageTime();
 BOOL InSendMessage();
-#define GetMessage GetMessageW
-#define PeekMessage PeekMessageW
-#define DispatchMessage DispatchMessageW
-#define PostMessage PostMessageW
-#define SendMessage SendMessageW
-#define DefWindowProc DefWindowProcW
 
 // ---- Owner-draw and notifications --------------------------------------------------------------
 struct NMHDR {
@@ -572,7 +566,6 @@ BOOL DestroyAcceleratorTable(HACCEL table);
 // Sends WM_COMMAND (LOWORD the command, HIWORD 1) to `window` when the message is a key-down or
 // character of the table; returns nonzero then.
 int TranslateAcceleratorW(HWND window, HACCEL table, LPMSG message);
-#define TranslateAccelerator TranslateAcceleratorW
 
 // ---- Cursors -------------------------------------------------------------------------------
 #define IDC_ARROW MAKEINTRESOURCEW(32512)
