@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,67 @@ TEST_F(RouteOverlayTest, BadStepsGiveNoOverlay) {
     m_route.stepCount = 3;
     EXPECT_EQ(m_db.BuildRouteOverlay(View(), &m_route), 1);
     EXPECT_EQ(m_db.GetRouteOverlay()->count, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Random damage to the sections of a writer-made map: the open either refuses the file or every
+// read stays inside the mapping and the buffers (run under the sanitizers to see it).
+TEST_F(ViewQueryTest, RandomDamageStaysInside) {
+    auto model = BaseMapModel();
+    std::vector<Poi> pois;
+    std::vector<Feature> lines;
+    for (int i = 0; i < 450; ++i) {
+        pois.push_back(PoiAt(i % 240, i % 320, u"place"));
+        Feature f = LineThrough({{i % 240, i % 300}, {i % 240 + 5, i % 300 + 9}, {i % 200, 10}}, u"road");
+        f.secondName = u"alt";
+        f.relative = i % 2 == 0;
+        lines.push_back(f);
+    }
+    model.sections.push_back(PoiSection(u"Food", pois));
+    model.sections.push_back(FeatureSection(mapwriter::kLineSection, u"Street", 0, lines, true, true));
+    model.sections.push_back(FeatureSection(mapwriter::kAreaSection, u"Park", 1000, lines, true, false));
+    mapwriter::MapLayout layout;
+    const std::vector<uint8_t> pristine = mapwriter::BuildMapImage(model, &layout);
+    const size_t sectionsStart = layout.sectionOffsets[0];
+    std::mt19937 random(99);
+    const int32_t labelled[] = {1};
+    int opened = 0;
+    for (int round = 0; round < 150; ++round) {
+        std::vector<uint8_t> image = pristine;
+        for (int k = 0; k < 1 + round % 20; ++k) {
+            image[sectionsStart + random() % (image.size() - sectionsStart)] = static_cast<uint8_t>(random());
+        }
+        Write(u"\\damaged.Q37", image);
+        MapDatabase db;
+        if (db.Open(u"\\damaged.Q37", kScreen, 0) == 1) {
+            ++opened;
+            ViewWindow w = View(round % 3 == 0 ? 30 : 0);
+            w.poiLabelled = w.lineLabelled = w.areaLabelled = labelled;
+            w.decimationStep = round % 4;
+            db.QueryView(w);
+            SearchResult r;
+            db.Identify(100, 100, &r, 5, 50, 1);
+            for (int32_t id = 0; id < 460; id += 7) {
+                db.LineInfo(id, &r);
+                db.AreaInfo(1000 + id, &r);
+                db.Engine().LinePoint(id, 1);
+            }
+            std::vector<RouteStep> steps = {{1, -1, 0}, {2, 3, 10}, {3, 200, 10}};
+            ComputedRoute route{};
+            route.steps = steps.data();
+            route.stepCount = 3;
+            db.BuildRouteOverlay(w, &route);
+            WCHAR keywords[1][128] = {u"ROAD"};
+            db.Engine().Line(0)->FindKeywords(keywords, 1, 0);
+            db.Engine().Poi(0)->FindNamePrefix(u"pl");
+        }
+        db.Close();
+    }
+    EXPECT_GT(opened, 0);
+    ExpectNothingHeld();
 }
 
 }  // namespace
