@@ -190,9 +190,15 @@ bool ParseDialogTemplate(std::span<const BYTE> data, DialogTemplateData& dialog)
         }
         if (!reader.ReadText(dialog.faceName)) return false;
     }
-    dialog.items.resize(itemCount);
-    for (auto& item : dialog.items) {
+    // Every item takes at least its fixed fields and three empty texts: a count that cannot fit
+    // the data is refused before anything is allocated for it.
+    constexpr size_t kLeastItemBytes = 18;
+    if (itemCount > reader.Remaining() / kLeastItemBytes + 1) return false;
+    dialog.items.reserve(itemCount);
+    for (WORD i = 0; i < itemCount; ++i) {
+        DialogItemData item;
         if (!ParseDialogItem(reader, dialog.extended, item)) return false;
+        dialog.items.push_back(std::move(item));
     }
     return true;
 }
