@@ -1,5 +1,7 @@
 #include "engine/LzBlockCodec.h"
 
+#include <cstring>
+
 int LzBlockCodec::Decode(const BYTE* source, BYTE* destination, size_t sourceLength, size_t destinationCapacity) {
     size_t in = 0;
     size_t out = 0;
@@ -9,9 +11,9 @@ int LzBlockCodec::Decode(const BYTE* source, BYTE* destination, size_t sourceLen
             if (t > sourceLength - in || t > destinationCapacity - out) {
                 return -1;
             }
-            for (unsigned k = 0; k < t; ++k) {
-                destination[out++] = source[in++];
-            }
+            std::memcpy(destination + out, source + in, t);
+            out += t;
+            in += t;
         } else if (t < 128) {
             if (out >= destinationCapacity) {
                 return -1;
@@ -27,9 +29,17 @@ int LzBlockCodec::Decode(const BYTE* source, BYTE* destination, size_t sourceLen
             if (distance == 0 || distance > out || length > destinationCapacity - out) {
                 return -1;
             }
-            for (size_t k = 0; k < length; ++k, ++out) {
-                destination[out] = destination[out - distance];
+            BYTE* to = destination + out;
+            const BYTE* from = to - distance;
+            if (distance >= length) {
+                std::memcpy(to, from, length);
+            } else {
+                // The copy overlaps what it writes: byte by byte repeats the last `distance` bytes.
+                for (size_t k = 0; k < length; ++k) {
+                    to[k] = from[k];
+                }
             }
+            out += length;
         }
     }
     return static_cast<int>(out);

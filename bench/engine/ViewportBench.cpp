@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -82,8 +84,22 @@ uint64_t TouchCompressedBytes(BenchMap& m) {
     MapEngine& engine = m.db.Engine();
     FeatureLayer* layer = engine.Line(0);
     const ViewProjection& p = engine.Projection();
-    const int first = layer->FindKey(p.Left() - layer->Descriptor().xMargin);
-    const int last = layer->FindKey(p.Right());
+    // The query's key range: the west and east ends of the (turned) view rectangle.
+    int32_t west = p.Left();
+    int32_t east = p.Right();
+    if (p.RotationRemainder() != 0) {
+        west = INT32_MAX;
+        east = INT32_MIN;
+        for (int32_t x : {p.Left(), p.Right()}) {
+            for (int32_t y : {p.Bottom(), p.Top()}) {
+                const MapPoint turned = p.RotateWorld(x, y);
+                west = std::min(west, turned.x);
+                east = std::max(east, turned.x);
+            }
+        }
+    }
+    const int first = layer->FindKey(west - layer->Descriptor().xMargin);
+    const int last = layer->FindKey(east);
     const BYTE* base = engine.File().Base();
     const uint64_t end = m.sectionOffset + m.sectionLength;
     const int count = layer->Count();
@@ -126,6 +142,8 @@ void BM_ViewportQuery(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     constexpr int kRounds = 200;
     uint64_t sum = 0;
+    ViewWindow rotated = m.view;
+    m.db.QueryView(rotated);
     for (int i = 0; i < kRounds; ++i) {
         sum += TouchCompressedBytes(m);
         benchmark::ClobberMemory();
