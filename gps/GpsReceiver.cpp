@@ -1,5 +1,8 @@
 #include "gps/GpsReceiver.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "gps/SerialPortConfig.h"
 #include "gps/SharedRwLock.h"
 
@@ -72,6 +75,6 @@ void GpsReceiver::FeedByte(BYTE byte) {
             }
         }
     }
-    m_sentence.fill(0);
+    std::fill(m_sentence.begin(), m_sentence.begin() + static_cast<std::ptrdiff_t>(m_sentenceLength), '\0');
     m_sentenceLength = 0;
 }

@@ -1,5 +1,7 @@
 #include "gps/NmeaTokenizer.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -18,7 +20,8 @@ bool IsSeparator(char c) {
 }  // namespace
 
 void NmeaTokenizer::Clear() {
-    m_tokens.fill(NmeaToken{0, 0});
+    // Entries past the count are already zero: only the used ones are cleared.
+    std::fill(m_tokens.begin(), m_tokens.begin() + static_cast<std::ptrdiff_t>(m_tokenCount), NmeaToken{0, 0});
     m_tokenCount = 0;
     m_fieldCount = 0;
 }
@@ -35,7 +38,8 @@ BYTE NmeaTokenizer::Checksum() const {
 
 bool NmeaTokenizer::Tokenize(const char* text, size_t length) {
     Clear();
-    m_text.fill(0);
+    // The text stays zero-filled beyond the sentence; only what the last one used is cleared.
+    std::fill(m_text.begin(), m_text.begin() + static_cast<std::ptrdiff_t>(m_length), '\0');
     m_length = length < kTextCapacity ? length : kTextCapacity;
     std::memcpy(m_text.data(), text, m_length);
     if (m_length < 3 || m_text[0] != '$' || m_text[1] != 'G' || m_text[2] != 'P') return false;
