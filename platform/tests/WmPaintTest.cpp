@@ -156,3 +156,32 @@ TEST_F(WmPaintTest, TransparentChildNeitherClipsNorTakesTheStylus) {
     EXPECT_EQ(Messages(parent, {WM_LBUTTONDOWN}).size(), 1u);
     EXPECT_TRUE(Messages(frame, {WM_LBUTTONDOWN}).empty());
 }
+
+TEST_F(WmPaintTest, MovingAChildRepaintsWhatItUncoversOnlyWhenAskedTo) {
+    PaintInOwnColour();
+    HWND parent = Top({0, 0, 200, 200});
+    SetWindowLongW(parent, GWL_USERDATA, kRed);
+    HWND balloon = Child(parent, 1, {10, 10, 60, 40}, WS_CHILD | WS_VISIBLE | WS_BORDER);
+    SetWindowLongW(balloon, GWL_USERDATA, kWhite);
+    platform::PumpMessages();
+    EXPECT_EQ(platform::ScreenPixel(30, 20), kWhite);
+    struct Case {
+        BOOL repaint;
+        COLORREF uncovered;
+    };
+    for (const Case& c : {Case{FALSE, kWhite}, Case{TRUE, kRed}}) {
+        SCOPED_TRACE(c.repaint);
+        MoveWindow(balloon, 10, 10, 50, 30, FALSE);
+        InvalidateRect(balloon, nullptr, TRUE);
+        platform::PumpMessages();
+        ASSERT_EQ(platform::ScreenPixel(30, 20), kWhite);
+        ClearLog();
+        MoveWindow(balloon, 0, 0, 0, 0, c.repaint);
+        const auto sizes = Messages(balloon, {WM_SIZE, WM_MOVE});
+        EXPECT_EQ(sizes, (std::vector<UINT>{WM_MOVE, WM_SIZE}));
+        platform::PumpMessages();
+        EXPECT_EQ(platform::ScreenPixel(30, 20), c.uncovered);
+        InvalidateRect(parent, nullptr, FALSE);
+        platform::PumpMessages();
+    }
+}
