@@ -31,7 +31,8 @@ int PolledSerialPort::Open(unsigned portNumber, DWORD baud) {
     // The exit event exists before the reader runs, so a Close right after Open always has
     // something to wait for.
     if (m_exitSignal) m_exitEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    m_thread = CreateThread(nullptr, 0, ReaderThread, this, CREATE_SUSPENDED, nullptr);
+    m_start = ReaderStart{this, m_port, m_exitEvent};
+    m_thread = CreateThread(nullptr, 0, ReaderThread, &m_start, CREATE_SUSPENDED, nullptr);
     if (!m_thread) {
         if (m_exitEvent) CloseHandle(m_exitEvent);
         m_exitEvent = nullptr;
@@ -46,10 +47,11 @@ int PolledSerialPort::Open(unsigned portNumber, DWORD baud) {
 }
 
 DWORD PolledSerialPort::ReaderThread(LPVOID parameter) {
-    auto* self = static_cast<PolledSerialPort*>(parameter);
-    // Both were set before the thread was created; Close clears the members meanwhile.
-    const HANDLE port = self->m_port;
-    const HANDLE exitEvent = self->m_exitEvent;
+    // The start block was filled before the thread was created and Close leaves it alone.
+    const ReaderStart start = *static_cast<const ReaderStart*>(parameter);
+    PolledSerialPort* self = start.self;
+    const HANDLE port = start.port;
+    const HANDLE exitEvent = start.exitEvent;
     try {
         while (!self->m_stop) {
             BYTE byte = 0;

@@ -25,7 +25,12 @@ public:
     void SetExitSignal(bool on) { m_exitSignal = on; }
 
 private:
-    static DWORD ReaderThread(LPVOID self);
+    struct ReaderStart {
+        PolledSerialPort* self;
+        HANDLE port;
+        HANDLE exitEvent;
+    };
+    static DWORD ReaderThread(LPVOID start);
     void Deliver(const BYTE* byte);
 
     std::atomic<bool> m_open{false};
@@ -37,6 +42,7 @@ private:
     HANDLE m_thread = nullptr;
     std::atomic<bool> m_stop{false};
     HANDLE m_exitEvent = nullptr;
+    ReaderStart m_start{};
     BYTE m_portNumber = 1;
     DWORD m_baud = 4800;
 };
