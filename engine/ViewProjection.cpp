@@ -1,5 +1,7 @@
 #include "engine/ViewProjection.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/Geodesy.h"
@@ -8,8 +10,19 @@ namespace {
 constexpr float kRadiansPerDegree = 0.0174533f;
 constexpr int64_t kFullTurn = 360000000;  // 360 degrees in map units
 
-int32_t Trunc(float v) { return static_cast<int32_t>(v); }
-int32_t Trunc(double v) { return static_cast<int32_t>(v); }
+// Truncation toward zero; values beyond the int32 range (a damaged point far off the screen)
+// saturate instead of overflowing the conversion.
+int32_t Trunc(double v) {
+    if (!(v > -2147483648.0)) {
+        return v != v ? 0 : INT32_MIN;
+    }
+    if (v >= 2147483647.0) {
+        return INT32_MAX;
+    }
+    return static_cast<int32_t>(v);
+}
+int32_t Trunc(float v) { return Trunc(static_cast<double>(v)); }
+int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 }  // namespace
 
 void ViewProjection::Set(int32_t screenWidth, int32_t screenHeight, int32_t anchorX, int32_t anchorY, int32_t centreX,
@@ -26,10 +39,11 @@ void ViewProjection::Set(int32_t screenWidth, int32_t screenHeight, int32_t anch
     // A zero screen would divide by zero; it is treated as one pixel.
     const float width = screenWidth > 0 ? static_cast<float>(screenWidth) : 1.0f;
     const float height = screenHeight > 0 ? static_cast<float>(screenHeight) : 1.0f;
-    m_left = centreX - Trunc(static_cast<float>(anchorX) / width * static_cast<float>(worldWidth));
-    m_bottom = centreY - Trunc((1.0f - static_cast<float>(anchorY) / height) * static_cast<float>(worldHeight));
-    m_right = m_left + worldWidth;
-    m_top = m_bottom + worldHeight;
+    m_left = Saturate(int64_t{centreX} - Trunc(static_cast<float>(anchorX) / width * static_cast<float>(worldWidth)));
+    m_bottom = Saturate(int64_t{centreY} -
+                        Trunc((1.0f - static_cast<float>(anchorY) / height) * static_cast<float>(worldHeight)));
+    m_right = Saturate(int64_t{m_left} + worldWidth);
+    m_top = Saturate(int64_t{m_bottom} + worldHeight);
     m_unitsPerPixelX = static_cast<float>(worldWidth) / width;
     m_unitsPerPixelY = static_cast<float>(worldHeight) / height;
     m_rotationAnchorX = anchorX;
@@ -53,7 +67,8 @@ MapPoint ViewProjection::WorldToScreenFlat(int32_t x, int32_t y) const {
         return MapPoint{0, 0};
     }
     const int32_t sx = Trunc(static_cast<float>(wx - m_left) / m_unitsPerPixelX);
-    const int32_t sy = m_screenHeight - Trunc(static_cast<float>(static_cast<int64_t>(y) - m_bottom) / m_unitsPerPixelY);
+    const int32_t sy = Saturate(int64_t{m_screenHeight} -
+                                Trunc(static_cast<float>(static_cast<int64_t>(y) - m_bottom) / m_unitsPerPixelY));
     return MapPoint{sx, sy};
 }
 
@@ -61,9 +76,10 @@ MapPoint ViewProjection::RotateScreen(MapPoint screen) const {
     if (m_rotationRemainder == 0) {
         return screen;
     }
-    const float dx = static_cast<float>(screen.x - m_rotationAnchorX);
-    const float dy = static_cast<float>(screen.y - m_rotationAnchorY);
-    return MapPoint{m_rotationAnchorX + Trunc(m_cos * dx - m_sin * dy), m_rotationAnchorY + Trunc(m_sin * dx + m_cos * dy)};
+    const float dx = static_cast<float>(int64_t{screen.x} - m_rotationAnchorX);
+    const float dy = static_cast<float>(int64_t{screen.y} - m_rotationAnchorY);
+    return MapPoint{Saturate(int64_t{m_rotationAnchorX} + Trunc(m_cos * dx - m_sin * dy)),
+                    Saturate(int64_t{m_rotationAnchorY} + Trunc(m_sin * dx + m_cos * dy))};
 }
 
 MapPoint ViewProjection::ScreenToWorld(int32_t sx, int32_t sy) const {
@@ -74,8 +90,8 @@ MapPoint ViewProjection::ScreenToWorld(int32_t sx, int32_t sy) const {
         const double angle = static_cast<double>(m_rotationRemainder) * kRadiansPerDegree;
         const double c = std::cos(angle);
         const double s = std::sin(angle);
-        const double dx = sx - m_rotationAnchorX;
-        const double dy = sy - m_rotationAnchorY;
+        const double dx = static_cast<double>(sx) - m_rotationAnchorX;
+        const double dy = static_cast<double>(sy) - m_rotationAnchorY;
         px = m_rotationAnchorX + Trunc(c * dx + s * dy);
         py = m_rotationAnchorY + Trunc(c * dy - s * dx);
     }
@@ -86,13 +102,14 @@ MapPoint ViewProjection::ScreenToWorld(int32_t sx, int32_t sy) const {
     } else if (m_wrapMode == kShiftEast) {
         x -= kFullTurn;
     }
-    return MapPoint{static_cast<int32_t>(x), y};
+    return MapPoint{Saturate(x), y};
 }
 
 MapPoint ViewProjection::RotateWorld(int32_t x, int32_t y) const {
     const float dx = static_cast<float>(static_cast<int64_t>(x) - m_centreX);
     const float dy = static_cast<float>(static_cast<int64_t>(y) - m_centreY);
-    return MapPoint{m_centreX + Trunc(m_cos * dx - m_sin * dy), m_centreY + Trunc(m_sin * dx + m_cos * dy)};
+    return MapPoint{Saturate(int64_t{m_centreX} + Trunc(m_cos * dx - m_sin * dy)),
+                    Saturate(int64_t{m_centreY} + Trunc(m_sin * dx + m_cos * dy))};
 }
 
 float AspectAt(int32_t x, int32_t y) {

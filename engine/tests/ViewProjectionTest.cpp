@@ -64,3 +64,18 @@ TEST(ViewProjectionTest, AspectGrowsWithLatitude) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewProjectionTest, PointsFarOffTheScreenSaturate) {
+    ViewProjection p;
+    p.Set(240, 320, 120, 160, -179000000, 0, 24, 32, 30);  // a tenth of a unit a pixel
+    p.SetWrapMode(ViewProjection::kShiftEast);
+    const MapPoint flat = p.WorldToScreenFlat(INT32_MAX, INT32_MIN);
+    EXPECT_EQ(flat.x, INT32_MAX);
+    EXPECT_EQ(flat.y, INT32_MAX);
+    const MapPoint turned = p.RotateScreen(flat);
+    EXPECT_TRUE(turned.x == INT32_MAX || turned.x == INT32_MIN || turned.x > 1000000);
+}
+
+}  // namespace
