@@ -1,7 +1,5 @@
 #include "gps/PolledSerialPort.h"
 
-#include <exception>
-
 #include "gps/SerialPortConfig.h"
 #include "wincomm.h"
 #include "winfile.h"
@@ -58,7 +56,7 @@ DWORD PolledSerialPort::ReaderThread(LPVOID parameter) {
             DWORD read = 0;
             if (ReadFile(port, &byte, 1, &read, nullptr) && read == 1) self->Deliver(&byte);
         }
-    } catch (const std::exception&) {
+    } catch (...) {
         // A fault in the loop, the callback included, ends the reader as if it were stopped.
     }
     self->m_stop = true;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "PlatformHost.h"
 #include "PlatformSerial.h"
 #include "PlatformTestPty.h"
 #include "gps/GpsReceiver.h"
@@ -53,6 +54,7 @@ TEST(GpsReceiver, PseudoTerminalRoundTripOnBothPortKinds) {
         Listen(receiver, log, 7, 5);
         receiver.m_baud = 12800;  // programmed as 128000
         if (polled) receiver.Polled().SetExitSignal(true);
+        const size_t handlesBefore = platform::OpenHandleCount();
         ASSERT_EQ(receiver.Open(polled), 1);
         EXPECT_TRUE(receiver.IsOpen());
         EXPECT_EQ(polled ? receiver.IsPolledPortOpen() : receiver.IsEventPortOpen(), true);
@@ -66,6 +68,8 @@ TEST(GpsReceiver, PseudoTerminalRoundTripOnBothPortKinds) {
 
         EXPECT_EQ(receiver.Close(), 1);
         EXPECT_FALSE(receiver.IsOpen());
+        // Port, reader thread and events are all released: the reader has ended.
+        EXPECT_EQ(platform::OpenHandleCount(), handlesBefore);
         // Nothing reaches the callback after Close, and the port can be opened again.
         ASSERT_TRUE(pty.Send(Rmc(6) + Rmc(7)));
         EXPECT_EQ(log.count.load(), 5);
