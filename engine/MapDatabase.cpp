@@ -133,6 +133,12 @@ int MapDatabase::NearestMileageMarker(int32_t x, int32_t y, int32_t radius, Sear
     return m_open ? m_engine->Search().NearestMileageMarker(x, y, radius, out) : 0;
 }
 
+int MapDatabase::MatchPosition(MatchRequest& request) { return m_open ? m_engine->Matcher().Update(request) : 0; }
+
+float MapDatabase::DistanceToRoute(int32_t x, int32_t y, const ComputedRoute* route) {
+    return m_open ? m_engine->Matcher().DistanceToRoute(x, y, route) : 0.0f;
+}
+
 int MapDatabase::AreaInfo(int32_t featureId, SearchResult* result) {
     return m_open ? m_engine->AreaInfo(featureId, result) : 0;
 }

@@ -63,6 +63,10 @@ public:
     // Radius in metres.
     int NearestInTable(int table, int32_t x, int32_t y, int32_t radius, SearchResult* out);
     int NearestMileageMarker(int32_t x, int32_t y, int32_t radius, SearchResult* out);
+    // Puts the fix on a road (outputs in the request): 1 matched, 0 not.
+    int MatchPosition(MatchRequest& request);
+    // Metres from the point to the route.
+    float DistanceToRoute(int32_t x, int32_t y, const ComputedRoute* route);
     int AreaInfo(int32_t featureId, SearchResult* result);
     int LineInfo(int32_t featureId, SearchResult* result);
     const BYTE* LineGeometry(int32_t featureId);

@@ -99,7 +99,8 @@ int MapEngine::Open(const WCHAR* path, const ScreenSetup& screen, int withRoutin
     if (withRouting && m_routePlanner.Open(this) != 1) {
         return 0;
     }
-    return 1;
+    // 11. Map matching.
+    return m_mapMatcher.Open(this);
 }
 
 int MapEngine::ReadDirectory() {
@@ -251,6 +252,7 @@ int MapEngine::PlanRoute(const RoadSnap& start, const RoadSnap& end, const Avoid
 }
 
 void MapEngine::Close() {
+    m_mapMatcher.Reset();
     m_routePlanner.Close();
     m_searchEngine.Close();
     m_viewQuery.Close();

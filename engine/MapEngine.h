@@ -12,6 +12,7 @@
 #include "engine/AdminAreaTable.h"
 #include "engine/FeatureLayer.h"
 #include "engine/LayerNameLists.h"
+#include "engine/MapMatcher.h"
 #include "engine/MapRecords.h"
 #include "engine/MappedMapFile.h"
 #include "engine/PoiTable.h"
@@ -55,6 +56,7 @@ public:
     FeatureLayer* Area(int index) { return SectionAt(m_areaLayers, index); }
     ViewQuery& Query() { return m_viewQuery; }
     SearchEngine& Search() { return m_searchEngine; }
+    MapMatcher& Matcher() { return m_mapMatcher; }
     // Scratch for one feature's decoded points: the header's largest point count + 10.
     MapPoint* PointScratch() { return m_pointBuffer.get(); }
     size_t PointScratchCapacity() const { return m_pointBufferSize; }
@@ -111,6 +113,7 @@ private:
     ViewQuery m_viewQuery;
     SearchEngine m_searchEngine;
     RoutePlanner m_routePlanner;
+    MapMatcher m_mapMatcher;
     Planner m_testPlanner;
     NodeSource m_testNodes;
 };
