@@ -516,7 +516,10 @@ TEST(UiLibraryTest, EachShapeHasTheStringsMenusAndSevenTooltips) {
         HMODULE module = LoadLibraryW(Utf8ToUtf16(file).c_str());
         ASSERT_NE(module, nullptr);
         WCHAR text[64];
-        for (UINT id : {41284u, 41286u, 41383u}) EXPECT_GT(LoadStringW(module, id, text, 64), 0) << id;
+        for (UINT id : {40060u, 40169u, 40173u, 40176u, 40177u, 40182u, 40200u, 40247u, 40248u, 40249u, 41284u,
+                        41286u, 41316u, 41317u, 41383u}) {
+            EXPECT_GT(LoadStringW(module, id, text, 64), 0) << id;
+        }
         // Texts of the shared include come through in UTF-8 like the script's own.
         LoadStringW(module, 41284, text, 64);
         EXPECT_EQ(std::u16string(text), u"正在連接 GPS...");
