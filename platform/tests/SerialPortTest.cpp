@@ -7,6 +7,7 @@
 #include "PlatformSerial.h"
 #include "PlatformTestPty.h"
 #include "PlatformTestRoot.h"
+#include "serial/SerialPort.h"
 #include "winfile.h"
 #include "wincomm.h"
 #include "winreg.h"
@@ -24,6 +25,18 @@ HANDLE OpenPort(const char16_t* name, DWORD access = GENERIC_READ | GENERIC_WRIT
 void SetTimeouts(HANDLE port, DWORD interval, DWORD constant) {
     COMMTIMEOUTS t{interval, 0, constant, 0, constant};
     ASSERT_TRUE(SetCommTimeouts(port, &t));
+}
+
+TEST(SerialPort, PortNames) {
+    struct Case {
+        const char16_t* name;
+        bool port;
+    } cases[] = {{u"COM1:", true},  {u"com255:", true}, {u"COM0:", false}, {u"COM256:", false},
+                 {u"COM1", false},  {u"COM:", false},   {u"COM1:x", false}, {u"\\COM1:", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.name));
+        EXPECT_EQ(platform::IsSerialPortName(c.name), c.port);
+    }
 }
 
 TEST(SerialPort, BytesArriveInOrderInBothReadModes) {

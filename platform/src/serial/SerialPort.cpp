@@ -13,8 +13,8 @@ namespace {
 
 std::atomic<bool> g_setupCommFails{false};
 
-// "COMn:" with n in 1..255, letter case ignored; the colon is optional, as device names
-// are written both ways.
+// "COMn:" with n in 1..255, letter case ignored. The colon is required, as on the device: a
+// file called "COM1" is a file.
 bool ParsePortName(const WCHAR* name, unsigned& number) {
     if (!name || !WStrIPrefix(name, u"COM")) return false;
     const WCHAR* p = name + 3;
@@ -26,8 +26,7 @@ bool ParsePortName(const WCHAR* name, unsigned& number) {
         ++digits;
     }
     if (digits == 0 || value < 1 || value > 255) return false;
-    if (*p == u':') ++p;
-    if (*p != 0) return false;
+    if (p[0] != u':' || p[1] != 0) return false;
     number = value;
     return true;
 }
