@@ -48,8 +48,6 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState, LPCWSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
-// Releases the threads waiting now (one for an auto-reset event) and leaves the event reset.
-BOOL PulseEvent(HANDLE event);
 
 // A mutex is owned by a thread and may be taken again by its owner; a mutex whose owner ends
 // without releasing it is handed to the next waiter with WAIT_ABANDONED.

@@ -56,14 +56,3 @@ BOOL ResetEvent(HANDLE handle) {
     event->Set(false);
     return TRUE;
 }
-
-BOOL PulseEvent(HANDLE handle) {
-    // Waiters re-check only after the lock is let go, by which time the event is reset again;
-    // so a pulse is approximated by a set that the next waiter to look consumes. The system
-    // never pulses; the call exists for completeness.
-    auto event = platform::EventOf(handle);
-    if (!event) return FALSE;
-    std::lock_guard<std::mutex> lock(platform::SyncMutex());
-    event->Set(true);
-    return TRUE;
-}
