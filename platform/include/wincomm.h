@@ -74,6 +74,8 @@ using LPDCB = DCB*;
 
 // Read time-outs, in ms:
 // - ReadIntervalTimeout MAXDWORD with both totals 0: a read returns at once with what is queued;
+// - ReadIntervalTimeout and ReadTotalTimeoutMultiplier MAXDWORD: what is queued at once, else
+//   the first byte to arrive within ReadTotalTimeoutConstant;
 // - all five 0: a read waits until all its bytes have arrived;
 // - otherwise a read ends after Multiplier x bytes + Constant (when that is not 0), or when the
 //   gap after a byte passes ReadIntervalTimeout (when that is neither 0 nor MAXDWORD).

@@ -187,8 +187,12 @@ BOOL SerialDevice::Read(void* buffer, DWORD toRead, DWORD* read) {
                            t.ReadTotalTimeoutConstant == 0;
     // Any byte ends the read when the interval is MAXDWORD (the total still bounds the wait).
     const bool firstByteEnds = t.ReadIntervalTimeout == MAXDWORD;
+    // Both MAXDWORD: what is queued at once, else the first byte within the constant.
+    const bool firstWithinConstant = t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == MAXDWORD;
     const unsigned long long total =
-        static_cast<unsigned long long>(t.ReadTotalTimeoutMultiplier) * toRead + t.ReadTotalTimeoutConstant;
+        firstWithinConstant ? t.ReadTotalTimeoutConstant
+                            : static_cast<unsigned long long>(t.ReadTotalTimeoutMultiplier) * toRead +
+                                  t.ReadTotalTimeoutConstant;
     const unsigned long long start = NowMs();
     auto* bytes = static_cast<unsigned char*>(buffer);
     DWORD got = 0;

@@ -117,7 +117,9 @@ DWORD WaitOnObjects(const std::shared_ptr<Waitable>* objects, DWORD count, bool 
         if (state.generation != seen) continue;  // something changed meanwhile: look again
         if (now >= deadline) return WAIT_TIMEOUT;
         if (fake) {
-            state.changed.wait(lock);  // an AdvanceClock or a signal wakes it
+            // An AdvanceClock or a signal wakes it; the cap only covers a switch back to the
+            // real clock while waiting, which moves on without telling the listeners.
+            state.changed.wait_for(lock, std::chrono::milliseconds(50));
         } else {
             state.changed.wait_for(lock, std::chrono::milliseconds(deadline - now));
         }
