@@ -54,7 +54,7 @@ struct Child {
 };
 
 TEST(NmeaReplay, PlaysIntoAPseudoTerminal) {
-    const std::string recording = (std::filesystem::temp_directory_path() / "nmea-replay-test.nmea").string();
+    const std::string recording = (std::filesystem::temp_directory_path() / ("nmea-replay-test-" + std::to_string(::getpid()) + ".nmea")).string();
     {
         std::ofstream out(recording);
         out << "# a comment line is skipped\n";
