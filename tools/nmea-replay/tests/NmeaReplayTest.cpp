@@ -54,7 +54,8 @@ struct Child {
 };
 
 TEST(NmeaReplay, PlaysIntoAPseudoTerminal) {
-    const std::string recording = (std::filesystem::temp_directory_path() / ("nmea-replay-test-" + std::to_string(::getpid()) + ".nmea")).string();
+    const std::string name = "nmea-replay-test-" + std::to_string(::getpid()) + ".nmea";
+    const std::string recording = (std::filesystem::temp_directory_path() / name).string();
     {
         std::ofstream out(recording);
         out << "# a comment line is skipped\n";
