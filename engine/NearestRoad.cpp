@@ -1,10 +1,10 @@
 #include "engine/NearestRoad.h"
 
 #include "engine/FeatureLayer.h"
-#include "engine/FileRecords.h"
 #include "engine/Geodesy.h"
 #include "engine/MapEngine.h"
 #include "engine/SearchResult.h"
+#include "engine/ShapePoints.h"
 
 namespace {
 
@@ -25,16 +25,8 @@ int ReadPoints(MapEngine& engine, FeatureLayer& layer, const FeatureRecord& reco
         return -1;
     }
     MapPoint* points = engine.PointScratch();
-    // Relative points are int16 offsets from the bounding box centre (halves toward zero).
-    const int64_t centreX = (int64_t{record.minX} + record.maxX) / 2;
-    const int64_t centreY = (int64_t{record.minY} + record.maxY) / 2;
     for (int n = 0; n < count; ++n) {
-        if (record.absolute) {
-            points[n] = MapPoint{LoadFileRecord<int32_t>(stored + 8 * n), LoadFileRecord<int32_t>(stored + 8 * n + 4)};
-        } else {
-            points[n] = MapPoint{int32_t(centreX + LoadFileRecord<int16_t>(stored + 4 * n)),
-                                 int32_t(centreY + LoadFileRecord<int16_t>(stored + 4 * n + 2))};
-        }
+        points[n] = StoredShapePoint(stored, record.absolute != 0, record.minX, record.minY, record.maxX, record.maxY, n);
     }
     return count;
 }

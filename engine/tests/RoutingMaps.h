@@ -21,6 +21,7 @@ struct TestRoad {
     int oneWay = 0;  // 0 two-way, 1 only from a to b (point order), 2 only from b to a
     // Shape points between the two end nodes.
     std::vector<std::pair<int32_t, int32_t>> inner;
+    bool inGraph = true;  // false: a line feature only, without link records
 };
 
 struct TestNetwork {
@@ -108,6 +109,9 @@ struct TestNetwork {
         }
         for (size_t r = 0; r < roads.size(); ++r) {
             const TestRoad& road = roads[r];
+            if (!road.inGraph) {
+                continue;
+            }
             if (road.oneWay != 2) {
                 AddOneWayRoad(graphNodes, road.a, road.b, linkIds[r], road.length, road.roadClass);
             }

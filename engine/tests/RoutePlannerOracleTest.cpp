@@ -1,0 +1,84 @@
+// The planner's exact searches against Boost Graph's Dijkstra on the same generated graphs.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/RoadGraph.h"
+#include "engine/RoutePlanner.h"
+#include "engine/tests/PlannerOracle.h"
+
+namespace {
+
+struct OracleCase {
+    const char* name;
+    int w, h;
+    int32_t mapKind;  // 9: table A without class limits; 3: the same; 1: table B (limits far away only)
+    int pairs;
+};
+
+void ExpectPlannerMatchesDijkstra(const OracleCase& c, uint32_t seed) {
+    const OracleNetwork net = MakeOracleGrid(c.w, c.h, seed);
+    RoadGraph graph;
+    ASSERT_EQ(graph.Attach(net.block.data(), net.block.size()), 1);
+    RoutePlanner planner;
+    ASSERT_EQ(planner.Open(&graph, nullptr, c.mapKind, 11, nullptr), 1);
+    std::mt19937 random(seed + 1);
+    const int32_t n = graph.NodeCount();
+    for (int32_t mode = 0; mode <= 5; ++mode) {
+        SCOPED_TRACE(mode);
+        const AvoidDescriptor options{mode, nullptr, 0, -1};
+        // The costs of a mode are those of the options of a search.
+        ASSERT_EQ(planner.Search(0, 0, options), 1);
+        DijkstraOracle oracle(net, planner, mode);
+        for (int p = 0; p < c.pairs; ++p) {
+            const int32_t start = int32_t(random() % uint32_t(n));
+            const int32_t target = int32_t(random() % uint32_t(n));
+            oracle.Run(start);
+            const int result = planner.Search(start, target, options);
+            const int64_t expected = oracle.CostTo(target);
+            if (expected < 0) {
+                EXPECT_EQ(result, RoutePlanner::kUnreachable);
+                continue;
+            }
+            ASSERT_EQ(result, 1) << start << " -> " << target;
+            EXPECT_EQ(planner.CostOf(target), expected) << start << " -> " << target;
+            // The path found costs what it says, link by link.
+            const PlanResult& r = planner.Result();
+            int64_t along = 0;
+            for (int32_t i = 1; i < r.pathCount; ++i) {
+                RoadNode from;
+                ASSERT_EQ(graph.ReadNode(r.path[i - 1].nodeId, &from), 1);
+                int64_t best = -1;
+                for (int k = 0; k < from.UsableLinks(); ++k) {
+                    const RoadLink& l = from.links[size_t(k)];
+                    if (l.neighbour == r.path[i].nodeId && l.linkId == r.path[i].linkId) {
+                        best = int32_t(planner.LinkCost(RoadGraph::LinkClass(l.lengthAndClass),
+                                                        float(RoadGraph::LinkLength(l.lengthAndClass)), l.linkId));
+                    }
+                }
+                ASSERT_GE(best, 0);
+                along += best;
+            }
+            EXPECT_EQ(along, expected);
+        }
+    }
+}
+
+TEST(RoutePlannerOracleTest, ExactSearchesCostWhatDijkstraFinds) {
+    const OracleCase cases[] = {
+        {"table A grid", 30, 30, 9, 12},
+        {"table B grid", 30, 30, 1, 12},
+        {"narrow grid", 200, 3, 3, 12},
+    };
+    for (const OracleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectPlannerMatchesDijkstra(c, 11);
+    }
+}
+
+TEST(RoutePlannerOracleTest, LargeNetworkOfMoreThan200000Nodes) {
+    ExpectPlannerMatchesDijkstra(OracleCase{"large", 450, 450, 9, 2}, 5);
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// Distances in metres along one road's stored shape, between points that lie on its segments
+// (segment i joins shape points i and i + 1) and its end nodes.
+
+#include <cstdint>
+
+class MapDatabase;
+
+// From the end node at (nodeX, nodeY) along the road to (x, y) on `segment`: the whole segments
+// between the node and that segment plus the piece to the point. 0 for road -1 or a road that
+// cannot be read.
+int32_t DistanceToNode(MapDatabase& map, int32_t x, int32_t y, int32_t roadId, int32_t nodeX, int32_t nodeY,
+                       int32_t segment);
+// Between points A and B on the road, on segments segmentA and segmentB.
+int32_t DistanceBetweenPoints(MapDatabase& map, int32_t roadId, int32_t nodeX, int32_t nodeY, int32_t ax, int32_t ay,
+                              int32_t bx, int32_t by, int32_t segmentA, int32_t segmentB);

@@ -1,0 +1,595 @@
+#include "guidance/RouteManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "engine/FileRecords.h"
+#include "engine/Geodesy.h"
+#include "engine/MapDatabase.h"
+#include "engine/RoutePlanner.h"
+#include "engine/SearchResult.h"
+#include "guidance/RoadDistances.h"
+#include "winfile.h"
+#include "winuser.h"
+#include "wstr.h"
+
+namespace {
+
+constexpr char kRouteFileTag[] = "ROUTNODE_050607.V200";
+constexpr size_t kTagBytes = 32;
+constexpr size_t kAvoidDescriptorBytes = 16;
+constexpr size_t kSlotNameBytes = 64;
+// A saved route is at most a few hundred kilobytes; anything far larger is not one.
+constexpr DWORD kMaxRouteFileBytes = 16u * 1024u * 1024u;
+
+void StoreName(WCHAR* destination, const WCHAR* name) {
+    std::memset(destination, 0, 32 * sizeof(WCHAR));
+    WStrCopy(destination, RouteManager::kMaxNameChars + 1, name);
+}
+
+// Little-endian output of the saved route, field by field.
+class RouteFileWriter {
+public:
+    void Bytes(const void* data, size_t size) {
+        const BYTE* p = static_cast<const BYTE*>(data);
+        m_bytes.insert(m_bytes.end(), p, p + size);
+    }
+    template <class T>
+    void Record(const T& value) {
+        BYTE raw[sizeof(T)];
+        StoreFileRecord(raw, value);
+        Bytes(raw, sizeof(raw));
+    }
+    void U8(uint8_t v) { m_bytes.push_back(v); }
+    void I32(int32_t v) { Record(v); }
+    const std::vector<BYTE>& Data() const { return m_bytes; }
+
+private:
+    std::vector<BYTE> m_bytes;
+};
+
+// Bounded reads over the loaded file: every read fails once past its end.
+class RouteFileReader {
+public:
+    RouteFileReader(const BYTE* bytes, size_t size) : m_bytes(bytes), m_size(size) {}
+    bool Bytes(void* destination, size_t size) {
+        if (size > m_size - m_at) {
+            return false;
+        }
+        std::memcpy(destination, m_bytes + m_at, size);
+        m_at += size;
+        return true;
+    }
+    template <class T>
+    bool Record(T* value) {
+        BYTE raw[sizeof(T)];
+        if (!Bytes(raw, sizeof(raw))) {
+            return false;
+        }
+        *value = LoadFileRecord<T>(raw);
+        return true;
+    }
+    size_t Remaining() const { return m_size - m_at; }
+
+private:
+    const BYTE* m_bytes;
+    size_t m_size;
+    size_t m_at = 0;
+};
+
+}  // namespace
+
+int AvoidSlot::Assign(const WCHAR* roadName, int32_t roadCounty, int32_t roadTown, const int32_t* ids, int32_t count) {
+    Free();
+    if (ids == nullptr || count <= 0) {
+        return 0;
+    }
+    linkIds.reset(new (std::nothrow) int32_t[size_t(count)]);
+    if (!linkIds) {
+        return 0;
+    }
+    std::copy(ids, ids + count, linkIds.get());
+    linkCount = count;
+    StoreName(name, roadName);
+    county = roadCounty;
+    town = roadTown;
+    return 1;
+}
+
+void AvoidSlot::Free() {
+    linkIds.reset();
+    linkCount = 0;
+    std::memset(name, 0, sizeof(name));
+    county = -1;
+    town = -1;
+}
+
+RouteManager::RouteManager() { Clear(); }
+
+RouteManager::~RouteManager() { Clear(); }
+
+void RouteManager::SetSnapFailureNotice(SnapFailureNotice notice, void* context) {
+    m_snapFailureNotice = notice;
+    m_snapFailureContext = context;
+}
+
+void RouteManager::SetManeuverClassifier(ManeuverClassifier classifier, void* context) {
+    m_classifier = classifier;
+    m_classifierContext = context;
+}
+
+const ComputedRoute* RouteManager::GetRoute(int leg) const {
+    return leg == 0 && m_route.items != nullptr ? &m_route : nullptr;
+}
+
+int RouteManager::SnapToRoad(int32_t x, int32_t y, int32_t directionX, int32_t directionY, RoadSnap* snap) {
+    if (m_map != nullptr && m_map->SnapToRoad(x, y, directionX, directionY, snap)) {
+        return 1;
+    }
+    if (m_snapFailureNotice != nullptr) {
+        m_snapFailureNotice(m_snapFailureContext);
+    }
+    return 0;
+}
+
+int RouteManager::SetStart(int32_t x, int32_t y, int32_t directionX, int32_t directionY, const WCHAR* name) {
+    m_startSet = 1;
+    ClearRoute();
+    if (!SnapToRoad(x, y, directionX, directionY, &m_start.snap)) {
+        m_start = RoutePoint{};
+        return 0;
+    }
+    StoreName(m_start.name, name);
+    Save();
+    return 1;
+}
+
+int RouteManager::AddDestination(int32_t x, int32_t y, int32_t directionX, int32_t directionY, const WCHAR* name) {
+    if (name == nullptr || name[0] == 0) {
+        return 0;
+    }
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    RoutePoint point{};
+    if (!SnapToRoad(x, y, directionX, directionY, &point.snap)) {
+        SetCursor(previous);
+        return 0;
+    }
+    StoreName(point.name, name);
+    if (m_destinationCount >= kMaxDestinations) {
+        RemovePoint(1, kMaxDestinations - 1);
+    }
+    for (int i = m_destinationCount; i > 0; --i) {
+        m_destinations[size_t(i)] = m_destinations[size_t(i - 1)];
+    }
+    m_destinations[0] = point;
+    ++m_destinationCount;
+    ClearAvoidSlots();
+    ClearRoute();
+    Save();
+    SetCursor(previous);
+    return 1;
+}
+
+void RouteManager::RemovePoint(int isDestination, int index) {
+    if (isDestination) {
+        // An index that names no destination changes nothing.
+        if (index < 0 || index >= m_destinationCount) {
+            Save();
+            return;
+        }
+        ClearRoute();
+        if (index == 0) {
+            ClearAvoidSlots();
+        }
+        for (int i = index; i + 1 < m_destinationCount; ++i) {
+            m_destinations[size_t(i)] = m_destinations[size_t(i + 1)];
+        }
+        --m_destinationCount;
+        m_destinations[m_destinationCount] = RoutePoint{};
+    } else {
+        ClearRoute();
+        m_startSet = 0;
+        m_start = RoutePoint{};
+    }
+    Save();
+}
+
+void RouteManager::SwapDestinations(int a, int b) {
+    ClearRoute();
+    if (unsigned(a) < unsigned(kMaxDestinations) && unsigned(b) < unsigned(kMaxDestinations)) {
+        std::swap(m_destinations[size_t(a)], m_destinations[size_t(b)]);
+    }
+    Save();
+}
+
+int RouteManager::FindPointNear(int isDestination, int32_t x, int32_t y, int32_t distance) const {
+    auto near = [&](const RoutePoint& p) {
+        return int32_t(GreatCircleDistance(p.snap.footX, p.snap.footY, x, y)) < distance;
+    };
+    if (isDestination) {
+        for (int i = 0; i < m_destinationCount; ++i) {
+            if (near(m_destinations[size_t(i)])) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    return near(m_start) ? 0 : -1;
+}
+
+void RouteManager::ResetFixState() {
+    m_offRouteTimer = 0;
+    m_smallestDistance = 0;
+    m_arrived = 0;
+}
+
+int RouteManager::Compute() {
+    ResetFixState();
+    if (m_map == nullptr || m_destinationCount == 0) {
+        return -1;
+    }
+    if (!(m_startSet == 1 && m_start.IsSet())) {
+        RoadSnap snap{};
+        const bool fromGps = m_lastGpsX != 0 && m_lastGpsY != 0;
+        const int snapped = fromGps ? SnapToRoad(m_lastGpsX, m_lastGpsY, m_mapCentreX, m_mapCentreY, &snap)
+                                    : SnapToRoad(m_mapCentreX, m_mapCentreY, m_mapCentreX, m_mapCentreY, &snap);
+        if (!snapped) {
+            return -1;
+        }
+        m_start.snap = snap;
+    }
+    // The link ids of every slot, in slot order, for this one plan.
+    int32_t total = 0;
+    for (const AvoidSlot& slot : m_slots) {
+        total += slot.HoldsIds() ? slot.linkCount : 0;
+    }
+    std::unique_ptr<int32_t[]> ids;
+    if (total > 0) {
+        ids.reset(new (std::nothrow) int32_t[size_t(total)]);
+    }
+    if (ids) {
+        int32_t at = 0;
+        for (const AvoidSlot& slot : m_slots) {
+            if (slot.HoldsIds()) {
+                std::copy(slot.linkIds.get(), slot.linkIds.get() + slot.linkCount, ids.get() + at);
+                at += slot.linkCount;
+            }
+        }
+        m_avoid.avoidLinks = ids.get();
+        m_avoid.avoidCount = total;
+    }
+    const int result = m_map->PlanRoute(m_start.snap, m_destinations[0].snap, m_avoid);
+    if (result == 1) {
+        CopyEngineRoute();
+    }
+    m_avoid.avoidLinks = nullptr;
+    m_avoid.avoidCount = 0;
+    ids.reset();
+    BuildManeuvers();
+    Save();
+    return result;
+}
+
+int RouteManager::CopyEngineRoute() {
+    const PlanResult* plan = m_map->GetRouteItems();
+    ClearRoute();
+    if (plan == nullptr || plan->pathCount <= 0 || plan->path == nullptr) {
+        return 0;
+    }
+    const int32_t n = plan->pathCount;
+    m_steps.reset(new (std::nothrow) RouteStep[size_t(n)]);
+    m_items.reset(new (std::nothrow) ManeuverItem[size_t(n)]);
+    if (!m_steps || !m_items) {
+        ClearRoute();
+        return 0;
+    }
+    std::copy(plan->path, plan->path + n, m_steps.get());
+    std::memset(m_items.get(), 0, sizeof(ManeuverItem) * size_t(n));
+    m_route.steps = m_steps.get();
+    m_route.items = m_items.get();
+    m_route.stepCount = n;
+    m_route.start = plan->start;
+    m_route.end = plan->end;
+    // The first and last steps are driven only in part: from the start foot point to the first
+    // node, and from the last node to the end foot point.
+    m_steps[0].length = 0;
+    if (n >= 2) {
+        m_steps[1].length = 0;
+    }
+    const RoadSnap& s = m_route.start;
+    const RoadSnap& e = m_route.end;
+    RoadNode node;
+    if (n == 2) {
+        if (m_map->ReadNode(m_steps[1].nodeId, &node)) {
+            m_steps[1].length = DistanceBetweenPoints(*m_map, m_steps[1].linkId, node.x, node.y, s.footX, s.footY,
+                                                      e.footX, e.footY, s.segment, e.segment);
+        }
+    } else if (n >= 3) {
+        if (m_map->ReadNode(m_steps[1].nodeId, &node)) {
+            m_steps[1].length = DistanceToNode(*m_map, s.footX, s.footY, s.linkId, node.x, node.y, s.segment);
+        }
+        if (m_map->ReadNode(m_steps[size_t(n - 2)].nodeId, &node)) {
+            m_steps[size_t(n - 1)].length = DistanceToNode(*m_map, e.footX, e.footY, e.linkId, node.x, node.y, e.segment);
+        }
+    }
+    return 1;
+}
+
+void RouteManager::BuildManeuvers() {
+    ResetFixState();
+    if (m_route.items == nullptr) {
+        return;
+    }
+    for (int32_t i = 0; i < m_route.stepCount; ++i) {
+        m_items[size_t(i)] = ManeuverItem{0, 0, 254, 0, 0};
+    }
+    if (m_classifier != nullptr) {
+        m_classifier(*this, m_route, m_classifierContext);
+    }
+    int64_t total = 0;
+    for (int32_t i = 0; i < m_route.stepCount; ++i) {
+        total += m_steps[size_t(i)].length;
+    }
+    m_route.totalLength = int32_t(total);
+}
+
+void RouteManager::SetFilePath(const WCHAR* path) {
+    m_filePath.fill(0);
+    WStrCopy(m_filePath.data(), m_filePath.size(), path);
+}
+
+void RouteManager::DeleteFile() { DeleteFileW(m_filePath.data()); }
+
+void RouteManager::Save(const WCHAR* path) {
+    const WCHAR* target = path != nullptr ? path : m_filePath.data();
+    if (target[0] == 0) {
+        return;
+    }
+    RouteFileWriter out;
+    char tag[kTagBytes] = {};
+    std::memcpy(tag, kRouteFileTag, sizeof(kRouteFileTag) - 1);
+    out.Bytes(tag, sizeof(tag));
+    // The descriptor's id pointer and count belong to one plan: stored as 0.
+    out.I32(m_avoid.routeMode);
+    out.I32(0);
+    out.I32(0);
+    out.I32(m_avoid.headingNode);
+    out.U8(m_startSet);
+    out.Record(m_start);
+    out.U8(m_destinationCount);
+    for (const RoutePoint& p : m_destinations) {
+        out.Record(p);
+    }
+    const bool withRoute = HasRoute() != 0;
+    out.U8(withRoute ? 1 : 0);
+    if (withRoute) {
+        out.I32(m_route.stepCount);
+        for (int32_t i = 0; i < m_route.stepCount; ++i) {
+            out.Record(m_steps[size_t(i)]);
+        }
+        for (int32_t i = 0; i < m_route.stepCount; ++i) {
+            out.Record(m_items[size_t(i)]);
+        }
+        out.Record(m_route.start);
+        out.Record(m_route.end);
+    }
+    m_usedSlotCount = 0;
+    for (const AvoidSlot& slot : m_slots) {
+        m_usedSlotCount += slot.HoldsIds() ? 1 : 0;
+    }
+    out.U8(m_usedSlotCount);
+    for (const AvoidSlot& slot : m_slots) {
+        if (!slot.HoldsIds()) {
+            continue;
+        }
+        out.Bytes(slot.name, kSlotNameBytes);
+        out.I32(slot.county);
+        out.I32(slot.town);
+        out.I32(slot.linkCount);
+        for (int32_t i = 0; i < slot.linkCount; ++i) {
+            out.I32(slot.linkIds[size_t(i)]);
+        }
+    }
+    // Written beside the old file and put in its place only when complete, so a failed write
+    // keeps the previous route.
+    WCHAR temporary[kPathChars + 8];
+    if (WFormat(temporary, std::size(temporary), u"%s.new", target) < 0) {
+        return;
+    }
+    HANDLE file = CreateFileW(temporary, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    DWORD written = 0;
+    const std::vector<BYTE>& bytes = out.Data();
+    const bool complete = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+                          written == bytes.size();
+    CloseHandle(file);
+    if (!complete) {
+        DeleteFileW(temporary);
+        return;
+    }
+    DeleteFileW(target);
+    if (!MoveFileW(temporary, target)) {
+        DeleteFileW(temporary);
+    }
+}
+
+int RouteManager::Load(const WCHAR* path) {
+    Clear();
+    const WCHAR* source = path != nullptr ? path : m_filePath.data();
+    HANDLE file = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    const DWORD size = GetFileSize(file, nullptr);
+    std::vector<BYTE> bytes;
+    if (size != INVALID_FILE_SIZE && size <= kMaxRouteFileBytes) {
+        bytes.resize(size);
+        DWORD read = 0;
+        if (!ReadFile(file, bytes.data(), size, &read, nullptr) || read != size) {
+            bytes.clear();
+        }
+    }
+    CloseHandle(file);
+    // Anything that does not hold together loads as no route at all.
+    if (!LoadFrom(bytes.data(), bytes.size())) {
+        Clear();
+    }
+    return 1;
+}
+
+bool RouteManager::ValidNode(int32_t node) const {
+    RoadNode record;
+    return m_map != nullptr && m_map->ReadNode(node, &record) == 1;
+}
+
+bool RouteManager::ValidLink(int32_t link) const {
+    SearchResult road;
+    return m_map != nullptr && m_map->LineInfo(link, &road) == 1;
+}
+
+bool RouteManager::ValidSnap(const RoadSnap& snap) const {
+    return ValidLink(snap.linkId) && ValidNode(snap.nearNode) && ValidNode(snap.farNode);
+}
+
+int RouteManager::LoadFrom(const BYTE* bytes, size_t size) {
+    RouteFileReader in(bytes, size);
+    char tag[kTagBytes];
+    char expected[kTagBytes] = {};
+    std::memcpy(expected, kRouteFileTag, sizeof(kRouteFileTag) - 1);
+    if (!in.Bytes(tag, sizeof(tag)) || std::memcmp(tag, expected, kTagBytes) != 0) {
+        return 0;
+    }
+    int32_t unusedPointer = 0, unusedCount = 0;
+    RoutePoint start{};
+    uint8_t startSet = 0, destinationCount = 0, routeFlag = 0, slotCount = 0;
+    std::array<RoutePoint, kMaxDestinations> destinations{};
+    if (!in.Record(&m_avoid.routeMode) || !in.Record(&unusedPointer) || !in.Record(&unusedCount) ||
+        !in.Record(&m_avoid.headingNode) || !in.Record(&startSet) || !in.Record(&start) ||
+        !in.Record(&destinationCount) || destinationCount > kMaxDestinations) {
+        return 0;
+    }
+    for (RoutePoint& p : destinations) {
+        if (!in.Record(&p)) {
+            return 0;
+        }
+    }
+    if ((start.IsSet() && !ValidSnap(start.snap))) {
+        return 0;
+    }
+    for (int i = 0; i < destinationCount; ++i) {
+        if (!ValidSnap(destinations[size_t(i)].snap)) {
+            return 0;
+        }
+    }
+    if (!in.Record(&routeFlag)) {
+        return 0;
+    }
+    int32_t stepCount = 0;
+    if (routeFlag != 0) {
+        // A route of no steps is followed by nothing of the route.
+        if (!in.Record(&stepCount) || stepCount < 0 || stepCount > kMaxSteps ||
+            (stepCount > 0 &&
+             size_t(stepCount) * (sizeof(RouteStep) + sizeof(ManeuverItem)) + 2 * sizeof(RoadSnap) > in.Remaining())) {
+            return 0;
+        }
+    }
+    if (stepCount > 0) {
+        m_steps.reset(new (std::nothrow) RouteStep[size_t(stepCount)]);
+        m_items.reset(new (std::nothrow) ManeuverItem[size_t(stepCount)]);
+        if (!m_steps || !m_items) {
+            return 0;
+        }
+        int64_t total = 0;
+        for (int32_t i = 0; i < stepCount; ++i) {
+            RouteStep& step = m_steps[size_t(i)];
+            in.Record(&step);
+            if (!ValidNode(step.nodeId) || (i == 0 ? step.linkId != -1 : !ValidLink(step.linkId)) || step.length < 0) {
+                return 0;
+            }
+            total += step.length;
+        }
+        for (int32_t i = 0; i < stepCount; ++i) {
+            in.Record(&m_items[size_t(i)]);
+        }
+        in.Record(&m_route.start);
+        in.Record(&m_route.end);
+        if (!ValidSnap(m_route.start) || !ValidSnap(m_route.end)) {
+            return 0;
+        }
+        m_route.steps = m_steps.get();
+        m_route.items = m_items.get();
+        m_route.stepCount = stepCount;
+        m_route.totalLength = int32_t(total);
+    }
+    if (!in.Record(&slotCount) || slotCount > kAvoidSlots) {
+        return 0;
+    }
+    for (int s = 0; s < slotCount; ++s) {
+        AvoidSlot& slot = m_slots[size_t(s)];
+        WCHAR name[32];
+        int32_t county = 0, town = 0, count = 0;
+        if (!in.Bytes(name, kSlotNameBytes) || !in.Record(&county) || !in.Record(&town) || !in.Record(&count) ||
+            count <= 0 || size_t(count) > in.Remaining() / 4) {
+            return 0;
+        }
+        std::vector<int32_t> ids(static_cast<size_t>(count));
+        for (int32_t& id : ids) {
+            in.Record(&id);
+            if (!ValidLink(id)) {
+                return 0;
+            }
+        }
+        name[31] = 0;
+        if (!slot.Assign(name, county, town, ids.data(), count)) {
+            return 0;
+        }
+    }
+    m_usedSlotCount = slotCount;
+    m_startSet = startSet;
+    m_start = start;
+    m_start.name[31] = 0;
+    m_destinationCount = destinationCount;
+    m_destinations = destinations;
+    for (RoutePoint& p : m_destinations) {
+        p.name[31] = 0;
+    }
+    return 1;
+}
+
+void RouteManager::Clear() {
+    ClearAvoidSlots();
+    ClearPoints();
+    ClearAvoidDescriptor();
+    ClearRoute();
+}
+
+void RouteManager::ClearPoints() {
+    m_start = RoutePoint{};
+    m_startSet = 0;
+    m_destinations.fill(RoutePoint{});
+    m_destinationCount = 0;
+}
+
+void RouteManager::ClearAvoidSlots() {
+    for (AvoidSlot& slot : m_slots) {
+        slot.Free();
+    }
+    m_usedSlotCount = 0;
+}
+
+void RouteManager::ClearAvoidDescriptor() { m_avoid = AvoidDescriptor{}; }
+
+void RouteManager::ClearRoute() {
+    m_steps.reset();
+    m_items.reset();
+    m_route.steps = nullptr;
+    m_route.items = nullptr;
+    m_route.stepCount = 0;
+    m_route.totalLength = 0;
+}
