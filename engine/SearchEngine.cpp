@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
+#include "engine/AdminAreaTable.h"
 #include "engine/FeatureLayer.h"
 #include "engine/MapEngine.h"
 #include "engine/PoiTable.h"
@@ -54,6 +56,39 @@ bool FoldedPrefixMatches(const WCHAR* name, const WCHAR* folded, int length) {
     return true;
 }
 
+// A record's name as the keyword search reads it (POI names at most 63 characters, others at
+// most 127), and separately its county and town codes: a POI's name block can be read without
+// its record block.
+bool KeywordName(PoiTable& table, int index, WCHAR* name) { return table.ReadName(index, name) >= 0; }
+
+bool KeywordName(FeatureLayer& layer, int index, WCHAR* name) { return layer.ReadNames(index, name, nullptr) >= 0; }
+
+template <class Section>
+bool KeywordAreaCodes(Section& section, int index, uint16_t* county, uint16_t* town) {
+    typename std::conditional<std::is_same_v<Section, PoiTable>, PoiRecord, FeatureRecord>::type record;
+    if (!section.ReadRecord(index, &record)) {
+        return false;
+    }
+    *county = record.county;
+    *town = record.town;
+    return true;
+}
+
+// Whether any county or town name holds the text.
+bool InSomeAreaName(const AdminAreaTable& areas, const WCHAR* text) {
+    for (int r = 0; r < areas.RowCount(); ++r) {
+        if (WStrStr(areas.RowName(r), text) != nullptr) {
+            return true;
+        }
+        for (int c = 0; c < areas.ColumnCount(r); ++c) {
+            if (WStrStr(areas.ColumnName(r, c), text) != nullptr) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Distance in map units from the centre, as the nearby searches measure it: single precision,
 // integer part.
 int32_t NearbyDistance(int32_t x, int32_t y, int32_t px, int32_t py) {
@@ -72,6 +107,17 @@ int SearchEngine::Open(MapEngine* engine, const RoadGraph* graph) {
     m_lineResults.reset(new (std::nothrow) SearchResult[kMaxSearchResults]());
     m_areaResults.reset(new (std::nothrow) SearchResult[kMaxSearchResults]());
     if (!m_poiResults || !m_lineResults || !m_areaResults) {
+        Close();
+        return 0;
+    }
+    int32_t largest = 0;
+    for (int kind : {kPoiTableKind, kLineLayerKind}) {
+        for (int i = 0; i < engine->SectionCount(kind); ++i) {
+            largest = std::max(largest, engine->Descriptor(kind, i)->recordCount);
+        }
+    }
+    m_keywordHits.reset(new (std::nothrow) uint8_t[size_t(largest) / 8 + 1]);
+    if (!m_keywordHits) {
         Close();
         return 0;
     }
@@ -95,6 +141,7 @@ void SearchEngine::Close() {
     m_areaResults.reset();
     m_singleTableMask.clear();
     m_roadLayerMask.clear();
+    m_keywordHits.reset();
     m_engine = nullptr;
     m_graph = nullptr;
 }
@@ -361,6 +408,54 @@ int SearchEngine::UsableKeywords() {
     return usable;
 }
 
+template <class Section>
+void SearchEngine::MarkKeywordHits(Section& section, int keywords) {
+    const AdminAreaTable& areas = m_engine->AdminAreas();
+    std::fill(m_keywordHits.get(), m_keywordHits.get() + size_t(section.Count()) / 8 + 1, uint8_t{0});
+    // A keyword that no county or town name holds must be in the record's own name, which is
+    // then all that needs reading.
+    bool inAreas[kMaxSearchTexts] = {};
+    for (int k = 0; k < keywords; ++k) {
+        inAreas[k] = InSomeAreaName(areas, m_keywords[k]);
+    }
+    WCHAR name[kSearchTextLength];
+    for (int i = 0; i < section.Count(); ++i) {
+        if (!KeywordName(section, i, name)) {
+            continue;
+        }
+        FoldSearchText(name, name, kSearchTextLength - 1);
+        bool all = true;
+        bool codesRead = false;
+        const WCHAR* countyName = nullptr;
+        const WCHAR* townName = nullptr;
+        for (int k = 0; k < keywords && all; ++k) {
+            if (WStrStr(name, m_keywords[k]) != nullptr) {
+                continue;
+            }
+            if (!inAreas[k]) {
+                all = false;
+                break;
+            }
+            if (!codesRead) {
+                uint16_t county = 0;
+                uint16_t town = 0;
+                if (!KeywordAreaCodes(section, i, &county, &town)) {
+                    all = false;
+                    break;
+                }
+                // County and town names are compared as stored.
+                countyName = areas.RowName(county);
+                townName = areas.ColumnName(county, town);
+                codesRead = true;
+            }
+            all = WStrStr(countyName, m_keywords[k]) != nullptr || WStrStr(townName, m_keywords[k]) != nullptr;
+        }
+        if (all) {
+            m_keywordHits[size_t(i) / 8] |= uint8_t(1u << (i % 8));
+        }
+    }
+}
+
 int SearchEngine::SearchPoiKeywords() {
     const int keywords = UsableKeywords();
     if (keywords == 0) {
@@ -379,11 +474,12 @@ int SearchEngine::SearchPoiKeywords() {
             continue;
         }
         PoiTable& table = *m_engine->Poi(t);
-        for (int position = table.FindKeywords(m_keywords, keywords, 0);
-             position >= 0 && m_results.poiCount < maximum;
-             position = table.FindKeywords(m_keywords, keywords, position + 1)) {
+        MarkKeywordHits(table, keywords);
+        // The hits in name order.
+        for (int position = 0; position < table.NameIndexEntries() && m_results.poiCount < maximum; ++position) {
+            const int record = table.NameOrderRecord(position);
             SearchResult result;
-            if (!table.FillResult(table.NameOrderRecord(position), &result)) {
+            if (!IsKeywordHit(record) || !table.FillResult(record, &result)) {
                 continue;
             }
             const bool category = anyCategory || (m_request.poiTable == result.featureClass &&
@@ -409,11 +505,11 @@ int SearchEngine::SearchLineKeywords() {
         if (!LayerTakesPart(layer, m_request.lineLayerMask, l, false) || layer.Descriptor().hasNames == 0) {
             continue;
         }
-        for (int position = layer.FindKeywords(m_keywords, keywords, 0);
-             position >= 0 && m_results.lineCount < maximum;
-             position = layer.FindKeywords(m_keywords, keywords, position + 1)) {
+        MarkKeywordHits(layer, keywords);
+        for (int position = 0; position < layer.NameIndexEntries() && m_results.lineCount < maximum; ++position) {
+            const int record = layer.NameOrderRecord(position);
             SearchResult result;
-            if (layer.FillResult(layer.NameOrderRecord(position), &result) && !IsDuplicateLine(result) &&
+            if (IsKeywordHit(record) && layer.FillResult(record, &result) && !IsDuplicateLine(result) &&
                 PassesAreaFilter(m_request.county, m_request.town, result.county, result.town)) {
                 Append(m_results.lines, &m_results.lineCount, result);
             }

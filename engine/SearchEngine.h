@@ -75,6 +75,11 @@ private:
     int PrefixOverLayers(bool areas);
     // The keywords in use: those with a character other than a separator, at most 8.
     int UsableKeywords();
+    // Marks the records of a section whose name, county name or town name holds every keyword,
+    // reading the section in stored order so that each block is decoded once.
+    template <class Section>
+    void MarkKeywordHits(Section& section, int keywords);
+    bool IsKeywordHit(int record) const { return (m_keywordHits[size_t(record) / 8] >> (record % 8)) & 1; }
     void KeepNearest(SearchResult* kept, int32_t* count, int32_t maximum, const SearchResult& candidate);
     void SetSingleTableMask(int table);
     void ResetCounts();
@@ -90,5 +95,6 @@ private:
     std::vector<int32_t> m_singleTableMask;  // one flag per POI table, at least 64
     std::vector<int32_t> m_roadLayerMask;    // one flag per line layer
     WCHAR m_keywords[kMaxSearchTexts][kSearchTextLength] = {};
+    std::unique_ptr<uint8_t[]> m_keywordHits;  // one bit per record of the largest section
     WCHAR m_folded[kSearchTextLength] = {};
 };
