@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/MapDatabase.h"
 #include "engine/tests/SearchTestMap.h"
 
@@ -395,6 +397,51 @@ TEST_F(SearchFacadeTest, ForwardsWhileOpenAndRefusesWhenClosed) {
         db.Close();
     }
     ExpectNothingHeld();
+}
+
+}  // namespace
+
+namespace {
+
+// The keyword search reads each table once in stored order; its hits must come out as a walk of
+// the name index with the sections' own keyword finder gives them.
+TEST_F(SearchEngineTest, KeywordHitsFollowTheNameIndex) {
+    SearchMap map;
+    std::mt19937 random(7);
+    const std::u16string syllables = u"中山正和平民生復興忠孝仁愛信義光明abAB";
+    map.food.clear();
+    for (int i = 0; i < 650; ++i) {  // four record blocks
+        std::u16string name;
+        for (int k = 0; k < 2 + int(random() % 4); ++k) {
+            name += syllables[random() % syllables.size()];
+        }
+        map.food.push_back(MakePoi(name.c_str(), uint16_t(random() % 3), uint16_t(random() % 2), int32_t(random() % 5000),
+                                   0, uint8_t(random() % 3), uint8_t(random() % 2)));
+    }
+    Open(map);
+    const std::vector<std::vector<std::u16string>> keywordSets = {
+        {u"中"}, {u"A"}, {u"b", u"正"}, {u"台北", u"和"}, {u"西屯"}, {u"生", u"光", u"A"}, {u"中山"}};
+    PoiTable& table = *m_engine.Poi(0);
+    for (const auto& keywords : keywordSets) {
+        SCOPED_TRACE(Utf16ToUtf8(keywords[0]));
+        SearchRequest r = Request(kSearchKeywords);
+        WCHAR folded[kMaxSearchTexts][kSearchTextLength] = {};
+        for (size_t k = 0; k < keywords.size(); ++k) {
+            WStrCopy(r.texts[k], kSearchTextLength, keywords[k].c_str());
+            WStrCopy(folded[k], kSearchTextLength, keywords[k].c_str());
+        }
+        r.keywordCount = int32_t(keywords.size());
+        r.maxPoiResults = 60;
+        ASSERT_EQ(m_search.Run(r), 1);
+        NameList expected;
+        for (int p = table.FindKeywords(folded, int(keywords.size()), 0); p >= 0 && expected.size() < 60;
+             p = table.FindKeywords(folded, int(keywords.size()), p + 1)) {
+            SearchResult result;
+            ASSERT_EQ(table.FillResult(table.NameOrderRecord(p), &result), 1);
+            expected.emplace_back(result.name);
+        }
+        EXPECT_EQ(PoiNames(), expected);
+    }
 }
 
 }  // namespace
