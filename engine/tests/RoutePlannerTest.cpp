@@ -37,12 +37,13 @@ protected:
     MapEngine m_engine;
 };
 
-// S -A- ... -B- T with a freeway A-B and a local detour A-C-B.
-struct FreewayNet {
+// S -A- ... -B- T: a start road S-A, a direct road A-B and a detour A-C-B of two equal
+// roads, and an end road B-T.
+struct DetourNet {
     TestNetwork net;
     int s, a, b, c, t;
-    int startRoad, endRoad, freeway, detour1, detour2;
-    explicit FreewayNet(int32_t mapKind) {
+    int startRoad, endRoad, direct, detour1, detour2;
+    DetourNet(int32_t mapKind, uint32_t directLength, uint32_t directClass, uint32_t detourLength) {
         net.mapKind = mapKind;
         s = net.AddNode(kX0, kY0);
         a = net.AddNode(kX0 + 1000, kY0);
@@ -50,18 +51,20 @@ struct FreewayNet {
         b = net.AddNode(kX0 + 3000, kY0);
         t = net.AddNode(kX0 + 4000, kY0);
         startRoad = net.AddRoad(s, a, 50);
-        freeway = net.AddRoad(a, b, 1000, 0);
-        detour1 = net.AddRoad(a, c, 400);
-        detour2 = net.AddRoad(c, b, 400);
+        direct = net.AddRoad(a, b, directLength, directClass);
+        detour1 = net.AddRoad(a, c, detourLength);
+        detour2 = net.AddRoad(c, b, detourLength);
         endRoad = net.AddRoad(b, t, 50);
     }
+    RoadSnap Start() const { return SnapOn(net, startRoad, a); }
+    RoadSnap End() const { return SnapOn(net, endRoad, b); }
 };
 
 TEST_F(RoutePlannerTest, ModeZeroTakesTheFreewayAndModeOneKeepsOffIt) {
-    FreewayNet f(9);
+    DetourNet f(9, 1000, 0, 400);  // a freeway and a local detour
     ASSERT_TRUE(Open(f.net));
-    const RoadSnap start = SnapOn(f.net, f.startRoad, f.a);
-    const RoadSnap end = SnapOn(f.net, f.endRoad, f.b);
+    const RoadSnap start = f.Start();
+    const RoadSnap end = f.End();
     ASSERT_EQ(Planner().Plan(start, end, Mode(0)), 1);
     EXPECT_EQ(PathNodes(), (std::vector<int32_t>{f.s, f.a, f.b, f.t}));
     const PlanResult& r = Planner().Result();
@@ -70,7 +73,7 @@ TEST_F(RoutePlannerTest, ModeZeroTakesTheFreewayAndModeOneKeepsOffIt) {
     EXPECT_EQ(r.path[0].length, 0);
     EXPECT_EQ(r.path[1].linkId, f.net.linkIds[size_t(f.startRoad)]);
     EXPECT_EQ(r.path[1].length, 50);
-    EXPECT_EQ(r.path[2].linkId, f.net.linkIds[size_t(f.freeway)]);
+    EXPECT_EQ(r.path[2].linkId, f.net.linkIds[size_t(f.direct)]);
     EXPECT_EQ(r.path[2].length, 1000);
     EXPECT_EQ(r.path[3].linkId, f.net.linkIds[size_t(f.endRoad)]);
     EXPECT_EQ(Planner().CostOf(f.b), 250);  // 1000 m at a quarter
@@ -97,28 +100,17 @@ TEST_F(RoutePlannerTest, AvoidedLinkCostsUnderBothTables) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestNetwork net;
-        net.mapKind = c.mapKind;
-        const int s = net.AddNode(kX0, kY0);
-        const int a = net.AddNode(kX0 + 1000, kY0);
-        const int m = net.AddNode(kX0 + 1500, kY0 + 800);
-        const int b = net.AddNode(kX0 + 2000, kY0);
-        const int t = net.AddNode(kX0 + 3000, kY0);
-        const int startRoad = net.AddRoad(s, a, 50);
-        const int direct = net.AddRoad(a, b, 100);
-        net.AddRoad(a, m, 120);
-        net.AddRoad(m, b, 120);
-        const int endRoad = net.AddRoad(b, t, 50);
-        ASSERT_TRUE(Open(net));
+        DetourNet d(c.mapKind, 100, 7, 120);
+        ASSERT_TRUE(Open(d.net));
         // Unsorted, with the avoided id the largest (last once sorted) and ids of no road.
-        const int32_t directId = net.linkIds[size_t(direct)];
+        const int32_t directId = d.net.linkIds[size_t(d.direct)];
         std::vector<int32_t> ids = {directId + 1000, 7, 3};
         if (c.avoidDirect) {
             ids.insert(ids.begin(), directId);
         }
         const AvoidDescriptor avoid{0, ids.data(), int32_t(ids.size()), -1};
-        ASSERT_EQ(Planner().Plan(SnapOn(net, startRoad, a), SnapOn(net, endRoad, b), avoid), 1);
-        EXPECT_EQ(Planner().CostOf(b), c.costAtB);
+        ASSERT_EQ(Planner().Plan(d.Start(), d.End(), avoid), 1);
+        EXPECT_EQ(Planner().CostOf(d.b), c.costAtB);
     }
 }
 
@@ -165,18 +157,8 @@ TEST_F(RoutePlannerTest, MapWithoutRestrictionBlockRoutesThroughEveryTurn) {
 }
 
 TEST_F(RoutePlannerTest, LearnedRoadsFromThreeTimesOnAreCheaper) {
-    TestNetwork net;
-    const int s = net.AddNode(kX0, kY0);
-    const int a = net.AddNode(kX0 + 1000, kY0);
-    const int c = net.AddNode(kX0 + 1500, kY0 + 800);
-    const int b = net.AddNode(kX0 + 2000, kY0);
-    const int t = net.AddNode(kX0 + 3000, kY0);
-    const int startRoad = net.AddRoad(s, a, 50);
-    net.AddRoad(a, b, 100);
-    const int ac = net.AddRoad(a, c, 100);
-    const int cb = net.AddRoad(c, b, 100);
-    const int endRoad = net.AddRoad(b, t, 50);
-    ASSERT_TRUE(Open(net));
+    DetourNet d(9, 100, 7, 100);
+    ASSERT_TRUE(Open(d.net));
     FuzzyLearningDb& learned = Planner().LearningDb();
     ASSERT_EQ(learned.Load(u"\\route.fldb", u"ROUTEMAP01"), 1);
     struct Step {
@@ -184,20 +166,20 @@ TEST_F(RoutePlannerTest, LearnedRoadsFromThreeTimesOnAreCheaper) {
         int32_t costAtB;  // direct 100; detour 2 x trunc(100 / divisor)
         int via;
     };
-    const Step steps[] = {{2, 100, -1}, {1, 70, c}, {1, 28, c}};
+    const Step steps[] = {{2, 100, -1}, {1, 70, d.c}, {1, 28, d.c}};
     for (const Step& step : steps) {
         for (int i = 0; i < step.times; ++i) {
-            learned.Learn(net.linkIds[size_t(ac)]);
-            learned.Learn(net.linkIds[size_t(cb)]);
+            learned.Learn(d.net.linkIds[size_t(d.detour1)]);
+            learned.Learn(d.net.linkIds[size_t(d.detour2)]);
         }
-        SCOPED_TRACE(learned.CountOf(net.linkIds[size_t(ac)]));
-        ASSERT_EQ(Planner().Plan(SnapOn(net, startRoad, a), SnapOn(net, endRoad, b), Mode(0)), 1);
-        EXPECT_EQ(Planner().CostOf(b), step.costAtB);
+        SCOPED_TRACE(learned.CountOf(d.net.linkIds[size_t(d.detour1)]));
+        ASSERT_EQ(Planner().Plan(d.Start(), d.End(), Mode(0)), 1);
+        EXPECT_EQ(Planner().CostOf(d.b), step.costAtB);
         EXPECT_EQ(PathNodes().size(), step.via < 0 ? 4u : 5u);
     }
     learned.Unload();
-    ASSERT_EQ(Planner().Plan(SnapOn(net, startRoad, a), SnapOn(net, endRoad, b), Mode(0)), 1);
-    EXPECT_EQ(Planner().CostOf(b), 100);
+    ASSERT_EQ(Planner().Plan(d.Start(), d.End(), Mode(0)), 1);
+    EXPECT_EQ(Planner().CostOf(d.b), 100);
 }
 
 TEST_F(RoutePlannerTest, StartAndEndOnOneLink) {
