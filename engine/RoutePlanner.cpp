@@ -149,6 +149,8 @@ void RoutePlanner::Close() {
     m_restrictions = nullptr;
     m_engine = nullptr;
     m_open = 0;
+    // Learned counts belong to the map that was open.
+    m_learning.Unload();
 }
 
 int RoutePlanner::SnapToRoad(int32_t x, int32_t y, int32_t directionX, int32_t directionY, RoadSnap* snap) {
