@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -218,11 +217,7 @@ TEST_F(MapMatcherTest, FacadeForwards) {
 
 // A drive through a grid of named streets, along a planned route with one wrong turn, with a
 // few metres of position noise and heading jitter.
-class MatchingReplayTest : public OpenedMapFixture {
-protected:
-    // Link id of the block of a row (or column) starting at crossing (i, j).
-    std::function<int32_t(bool row, int i, int j)> m_blockLinks;
-};
+class MatchingReplayTest : public OpenedMapFixture {};
 
 TEST_F(MatchingReplayTest, NoisyDriveWithAWrongTurn) {
     using namespace mapwriter;
@@ -257,6 +252,7 @@ TEST_F(MatchingReplayTest, NoisyDriveWithAWrongTurn) {
     }
     MapModel model = BaseMapModel();
     model.header.roadClassCount = 5;
+    std::vector<int32_t> blockIds;  // link id of each block
     for (int layer = 0; layer < 4; ++layer) {
         std::vector<size_t> order;
         SectionModel s =
@@ -269,19 +265,20 @@ TEST_F(MatchingReplayTest, NoisyDriveWithAWrongTurn) {
             ids[order[k]] = 100000 * layer + int32_t(k);
         }
         if (layer == 3) {
-            auto linkOf = [&](bool row, int i, int j) {
-                for (size_t b = 0; b < blocks.size(); ++b) {
-                    if (blocks[b].row == row && blocks[b].i == i && blocks[b].j == j) {
-                        return ids[b];
-                    }
-                }
-                return -1;
-            };
-            m_blockLinks = linkOf;
+            blockIds = ids;
         }
         model.sections.push_back(std::move(s));
     }
     model.sections.push_back(FeatureSection(kAreaSection, u"Parks", 900000, {}, false, false));
+    // Link id of the block of a row (or column) that starts at crossing (i, j).
+    auto blockLink = [&](bool row, int i, int j) {
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            if (blocks[b].row == row && blocks[b].i == i && blocks[b].j == j) {
+                return blockIds[b];
+            }
+        }
+        return -1;
+    };
     ASSERT_TRUE(OpenModel(model));
     MapMatcher matcher;
     matcher.Open(&m_engine);
@@ -289,10 +286,10 @@ TEST_F(MatchingReplayTest, NoisyDriveWithAWrongTurn) {
     // The route: east along 民生東路 to column 3, then north along 松江路 to row 4.
     std::vector<RouteStep> steps = {{0, -1, 0}};
     for (int i = 0; i < 3; ++i) {
-        steps.push_back({i + 1, m_blockLinks(true, i, 0), 400});
+        steps.push_back({i + 1, blockLink(true, i, 0), 400});
     }
     for (int j = 0; j < 4; ++j) {
-        steps.push_back({10 + j, m_blockLinks(false, 3, j), 400});
+        steps.push_back({10 + j, blockLink(false, 3, j), 400});
     }
     ComputedRoute route{};
     route.steps = steps.data();
