@@ -59,8 +59,10 @@ int32_t SaturatedCost(int64_t cost) {
     return cost > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : int32_t(cost);
 }
 
-int32_t TruncatedCost(float cost) {
-    return cost >= 2147483520.0f ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(cost);
+// Truncation toward zero that saturates: costs of absurd lengths and plane distances of a
+// damaged graph may not fit an int32.
+int32_t TruncateToInt32(float value) {
+    return value >= 2147483520.0f ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(value);
 }
 
 void SwapEnds(RoadSnap& snap) { std::swap(snap.nearNode, snap.farNode); }
@@ -379,8 +381,8 @@ void RoutePlanner::Expand(int32_t u) {
     if (!m_graph->ReadNode(u, &node)) {
         return;
     }
-    const int32_t toStart = int32_t(PlaneDistance(node.x, node.y, m_startX, m_startY));
-    const int32_t toTarget = int32_t(PlaneDistance(node.x, node.y, m_targetX, m_targetY));
+    const int32_t toStart = TruncateToInt32(PlaneDistance(node.x, node.y, m_startX, m_startY));
+    const int32_t toTarget = TruncateToInt32(PlaneDistance(node.x, node.y, m_targetX, m_targetY));
     // Far from both ends only the major roads are followed.
     int32_t classLimit = m_roadClassCount;
     if (toStart > m_nearThreshold && toTarget > m_nearThreshold) {
@@ -410,7 +412,7 @@ void RoutePlanner::Expand(int32_t u) {
             continue;
         }
         const float length = static_cast<float>(RoadGraph::LinkLength(link.lengthAndClass));
-        const int32_t t = SaturatedCost(int64_t(from.cost) + TruncatedCost(LinkCost(roadClass, length, link.linkId)));
+        const int32_t t = SaturatedCost(int64_t(from.cost) + TruncateToInt32(LinkCost(roadClass, length, link.linkId)));
         NodeState& to = m_nodes[size_t(v)];
         if (to.cost == -1 || t < to.cost) {
             to.predecessor = u;

@@ -337,7 +337,10 @@ void RouteManager::BuildManeuvers() {
 
 void RouteManager::SetFilePath(const WCHAR* path) {
     m_filePath.fill(0);
-    WStrCopy(m_filePath.data(), m_filePath.size(), path);
+    // A longer path is refused rather than cut, which could name another file.
+    if (WStrNLen(path, kPathChars) < kPathChars) {
+        WStrCopy(m_filePath.data(), m_filePath.size(), path);
+    }
 }
 
 void RouteManager::DeleteFile() { DeleteFileW(m_filePath.data()); }
