@@ -1,0 +1,176 @@
+#pragma once
+// Draws the map and everything on it into off-screen bitmaps. The base pass draws what depends
+// only on the map and the view into the base bitmap; the composite pass copies the base into the
+// composite bitmap and adds what moves with every GPS fix. The application object tells the
+// renderer when to draw and copies the composite to the map window.
+
+#include <array>
+#include <memory>
+
+#include "display/OffscreenCanvas.h"
+#include "display/PerspectiveProjection.h"
+#include "display/PointBuffer.h"
+#include "shell/settings/RegistryKey.h"
+#include "windows.h"
+
+class MapDatabase;
+class ViewState;
+class LabelOccupancy;
+class GpsManager;
+struct DisplayLists;
+struct LevelStyle;
+struct StyleTable;
+// Filled in by the application object; the plan view reads none of them yet.
+class FixRecord;
+class MyPoiStore;
+class MyBookList;
+class RecentDestinationList;
+class RouteManager;
+class RoutePieceShape;
+
+// Ids of the program's own bitmaps.
+inline constexpr int kBitmapPoiSmall = 153;      // 6 x 6 cells, cell = POI type
+inline constexpr int kBitmapPoiMedium = 154;     // 12 x 12 cells
+inline constexpr int kBitmapPoiLarge = 155;      // 24 x 24 cells
+inline constexpr int kBitmap3dIconShadow = 156;  // 30 x 17
+inline constexpr int kBitmapHome = 168;          // 6 cells of 40 x 40: images 0-2, masks 3-5
+inline constexpr int kBitmapFlagFirst = 134;     // 64 x 32: image left, mask right
+inline constexpr int kBitmapFlagStart = 135;
+inline constexpr int kBitmapFlagFurther = 136;
+inline constexpr int kBitmapMyBook = 173;        // 24 x 24
+inline constexpr int kBitmapPreviewMarker = 175; // 2 cells of 16 x 16: image, mask
+inline constexpr int kBitmapScaleBar = 117;      // 2 cells of 42 x 10: image, mask
+inline constexpr int kBitmapPanelIcons = 151;    // 16 x 15 and 15 x 15
+inline constexpr int kBitmapSoundOff = 172;      // 24 x 20
+inline constexpr int kBitmapPatternFirst = 180;  // 180 .. 191, 12 x 12 each
+inline constexpr int kBitmapVehicle2d = 110;     // + "GPSPositionIcon": 3 cells (2 images, mask)
+inline constexpr int kBitmapVehicle3d = 143;
+inline constexpr int kBitmapVehicleShadow = 157; // 42 x 15, for vehicle 0 only
+inline constexpr int kBitmapStatusIcons = 201;   // 13 cells of 11 x 20
+inline constexpr int kBitmapStatusBar = 202;     // 2 halves of 240 x 23: day, night
+inline constexpr int kBitmapStatusMark = 208;    // 7 x 17
+inline constexpr int kBitmapManeuverLarge = 158; // 39 cells of 56 x 56
+inline constexpr int kBitmapManeuverSmall = 166; // 39 cells of 32 x 32
+inline constexpr int kBitmapManeuverMask = 167;  // 32 x 32
+inline constexpr int kBitmapCrossingSigns = 165; // 6 cells of 27 x 23
+inline constexpr int kBitmapFacilityRow = 205;   // 268 x 30
+inline constexpr int kBitmapFacilityIcons = 204; // 3 cells of 24 x 24
+// From the user-interface resource library.
+inline constexpr int kBitmapCompassRose = 283;
+inline constexpr int kBitmapCompassMask = 284;
+
+inline constexpr int kPatternBitmapCount = 12;
+// The strip at the bottom of the map window that the status bar and the bottom panel cover.
+inline constexpr int kBottomStripHeight = 26;
+
+// An owned GDI bitmap.
+class OwnedBitmap {
+public:
+    OwnedBitmap() = default;
+    ~OwnedBitmap() { Reset(); }
+    OwnedBitmap(const OwnedBitmap&) = delete;
+    OwnedBitmap& operator=(const OwnedBitmap&) = delete;
+    void Reset(HBITMAP bitmap = nullptr);
+    HBITMAP Get() const { return m_bitmap; }
+    explicit operator bool() const { return m_bitmap != nullptr; }
+
+private:
+    HBITMAP m_bitmap = nullptr;
+};
+
+class MapRenderer {
+public:
+    MapRenderer();
+    virtual ~MapRenderer();
+    MapRenderer(const MapRenderer&) = delete;
+    MapRenderer& operator=(const MapRenderer&) = delete;
+
+    // Called once by the application object: buffers, label table, bitmaps.
+    void Create(HINSTANCE instance, HWND window);
+    // The base and composite bitmaps (screen width x twice the screen height) and the canvas:
+    // 1 when the composite was made.
+    int CreateBuffers();
+    void FreeCompassBitmaps();
+    void LoadCompassBitmaps();
+    // The 2D and 3D vehicles chosen by the "GPSPositionIcon" option.
+    void LoadPositionIcon(HINSTANCE instance);
+    // Invalidates the map window and repaints it at once, unless suspended.
+    void RefreshWindow();
+
+    // The 2D plan view: the map into the base bitmap, then the base with the moving marks into
+    // the composite bitmap.
+    void DrawBaseMap();
+    void ComposeMap(int blink, int marks);
+    // The composite shown moved by (-dx, -dy) while the stylus drags the map.
+    void BlitPanned(HDC dc, int dx, int dy);
+    // The see-through box with the sizes of a rectangle dragged on the map.
+    void DrawMeasureBox(HDC dc, const RECT& rect);
+    // Outlines area entry `index`, or the roads that share the name of road `roadId`, on the
+    // frame bitmap and on the window.
+    void FlashArea(int index, HBITMAP frame);
+    void FlashRoadsByName(LONG roadId, HBITMAP frame);
+    void ViewChanged() {}
+    // The 3D projection for a screen of this size (the tilt, the clip rectangle that belongs to
+    // it); the blink counter starts again.
+    void SetupPerspective(int width, int height);
+
+    // Filled in by the application object.
+    HWND m_window = nullptr;
+    RegistryKey m_registry;
+    MapDatabase* m_database = nullptr;
+    ViewState* m_view = nullptr;
+    FixRecord* m_fix = nullptr;
+    MyPoiStore* m_myPoi = nullptr;
+    MyBookList* m_myBook = nullptr;
+    RecentDestinationList* m_recent = nullptr;
+    RouteManager* m_routes = nullptr;
+    GpsManager* m_gps = nullptr;
+
+    BYTE m_renderNight = 1;   // 1 while a day table is in use, 2 while a night table is
+    BYTE m_blink = 0;
+    BYTE m_suspend = 0;       // set: no refresh and no flashing
+    int m_offset3d = 0;
+    PerspectiveProjection m_perspective;
+    PointBuffer m_pointBuffer;
+    RECT m_clip3d{};
+
+    OffscreenCanvas m_canvas;
+    OwnedBitmap m_base;
+    OwnedBitmap m_composite;
+    std::unique_ptr<LabelOccupancy> m_labels;
+    RoutePieceShape* m_routeShape = nullptr;
+
+    // The program's own bitmaps.
+    OwnedBitmap m_poiIcons[3];   // size classes 1, 2, 3
+    OwnedBitmap m_iconShadow;
+    OwnedBitmap m_home;
+    OwnedBitmap m_flagFirst, m_flagStart, m_flagFurther;
+    OwnedBitmap m_myBookIcon;
+    OwnedBitmap m_previewMarker;
+    OwnedBitmap m_scaleBar;
+    OwnedBitmap m_panelIcons;
+    OwnedBitmap m_soundOff;
+    std::array<OwnedBitmap, kPatternBitmapCount> m_patterns;
+    OwnedBitmap m_vehicle2d, m_vehicle3d, m_vehicleShadow;
+    OwnedBitmap m_statusIcons, m_statusBar, m_statusMark;
+    OwnedBitmap m_maneuverLarge, m_maneuverSmall, m_maneuverMask;
+    OwnedBitmap m_crossingSigns;
+    OwnedBitmap m_facilityRow, m_facilityIcons;
+    OwnedBitmap m_compassRose, m_compassMask;
+
+    // Screen points of one entry as POINTs, made once at the display lists' point capacity.
+    std::unique_ptr<POINT[]> m_scratch;
+    int m_scratchCapacity = 0;
+
+    // Helpers of the layers.
+    const DisplayLists* Lists() const;
+    const LevelStyle* Level() const;
+    const StyleTable* Table() const;
+    LONG ScreenWidth() const;
+    LONG ScreenHeight() const;
+    // The map window's client rectangle (the view's screen size without a window).
+    RECT ClientRect() const;
+};
+
+// The screen's shape: 0 portrait, 1 landscape, 2 square.
+int ScreenShapeNow();

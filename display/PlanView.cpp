@@ -1,0 +1,439 @@
+#include "display/PlanView.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "display/DrawHelpers.h"
+#include "display/LabelOccupancy.h"
+#include "display/MapArrows.h"
+#include "display/MapRenderer.h"
+#include "display/ScreenPoints.h"
+#include "display/StyleProfile.h"
+#include "display/ViewState.h"
+#include "engine/MapDatabase.h"
+#include "engine/ViewQuery.h"
+#include "wstr.h"
+
+namespace {
+
+constexpr int kAreaSectionKind = 2;
+constexpr int kPoiCellSizes[3] = {6, 12, 24};
+
+// A memory device context holding one bitmap for as long as it lives.
+class SelectedBitmap {
+public:
+    SelectedBitmap(HDC reference, HBITMAP bitmap) {
+        if (bitmap == nullptr) return;
+        m_dc = CreateCompatibleDC(reference);
+        if (m_dc != nullptr) m_held = SelectObject(m_dc, bitmap);
+    }
+    ~SelectedBitmap() {
+        if (m_dc == nullptr) return;
+        SelectObject(m_dc, m_held);
+        DeleteDC(m_dc);
+    }
+    SelectedBitmap(const SelectedBitmap&) = delete;
+    SelectedBitmap& operator=(const SelectedBitmap&) = delete;
+    HDC Dc() const { return m_dc; }
+
+private:
+    HDC m_dc = nullptr;
+    HGDIOBJ m_held = nullptr;
+};
+
+// A memory device context compatible with the map window's.
+HDC WindowCompatibleDc(HWND window) {
+    HDC windowDc = GetDC(window);
+    HDC dc = CreateCompatibleDC(windowDc);
+    ReleaseDC(window, windowDc);
+    return dc;
+}
+
+template <typename Handle, size_t N>
+void DeleteAll(std::array<Handle, N>& handles) {
+    for (Handle& handle : handles) {
+        if (handle != nullptr) DeleteObject(handle);
+        handle = nullptr;
+    }
+}
+
+HPEN MakeStylePen(BYTE width, COLORREF colour) {
+    if (width == 0) return nullptr;
+    if (width == kStyleDashedPen) return CreatePen(PS_DASH, 1, colour);
+    return CreatePen(PS_SOLID, width, colour);
+}
+
+bool OwnsPoints(const DisplayLists& lists, const MapPoint* points, int count) {
+    const auto first = reinterpret_cast<std::uintptr_t>(lists.points);
+    const auto end = reinterpret_cast<std::uintptr_t>(lists.points + lists.pointsUsed);
+    const auto at = reinterpret_cast<std::uintptr_t>(points);
+    return points != nullptr && count >= 0 && at >= first && at <= end &&
+           static_cast<std::uintptr_t>(count) <= (end - at) / sizeof(MapPoint);
+}
+
+}  // namespace
+
+// The entry's points as POINTs in the renderer's scratch: their count, or -1 when the entry's
+// geometry does not lie in the display lists (damaged), which ends the layer.
+int EntryPoints(MapRenderer& renderer, const DisplayLists& lists, const FeatureDisplayEntry& entry) {
+    const int count = entry.record.pointCount;
+    if (!OwnsPoints(lists, entry.points, count) || count > renderer.m_scratchCapacity) return -1;
+    for (int i = 0; i < count; ++i) renderer.m_scratch[i] = POINT{entry.points[i].x, entry.points[i].y};
+    return count;
+}
+
+void FillBackground(MapRenderer& renderer, HDC dc) {
+    const LevelStyle* level = renderer.Level();
+    if (level == nullptr) return;
+    HBRUSH brush = CreateSolidBrush(level->background);
+    const RECT rect{0, 0, renderer.ScreenWidth(), renderer.ScreenHeight()};
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+void DrawAreas(MapRenderer& renderer, HDC dc) {
+    const DisplayLists* lists = renderer.Lists();
+    const LevelStyle* level = renderer.Level();
+    const StyleTable* table = renderer.Table();
+    if (lists == nullptr || level == nullptr || table == nullptr || renderer.m_database == nullptr) return;
+    const int classes = std::min(renderer.m_database->SectionCount(kAreaSectionKind), kStyleAreaClassCount);
+    std::array<HPEN, kStyleAreaClassCount> pens{};
+    std::array<HBRUSH, kStyleAreaClassCount> brushes{};
+    for (int k = 0; k < classes; ++k) {
+        const AreaClassStyle* area = level->Area(k);
+        const COLORREF colour = table->AreaColour(k);
+        switch (StyleNibble(area->style)) {
+        case kAreaStyleSolid:
+            brushes[k] = CreateSolidBrush(colour);
+            pens[k] = CreatePen(PS_SOLID, 1, colour);
+            break;
+        case kAreaStylePattern:
+            pens[k] = CreatePen(PS_SOLID, 1, colour);
+            if (area->pattern < kPatternBitmapCount && renderer.m_patterns[area->pattern]) {
+                brushes[k] = CreatePatternBrush(renderer.m_patterns[area->pattern].Get());
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    HGDIOBJ heldPen = GetCurrentObject(dc, OBJ_PEN);
+    HGDIOBJ heldBrush = GetCurrentObject(dc, OBJ_BRUSH);
+    // From the last entry to the first, so that the first ends on top.
+    for (int i = lists->areaCount - 1; i >= 0; --i) {
+        const FeatureDisplayEntry& entry = lists->areas[i];
+        const int k = entry.record.featureClass;
+        if (k >= kStyleAreaClassCount || pens[k] == nullptr || brushes[k] == nullptr) continue;
+        const int count = EntryPoints(renderer, *lists, entry);
+        if (count < 0) break;   // damaged geometry: the rest of the layer is left out
+        SelectObject(dc, pens[k]);
+        SelectObject(dc, brushes[k]);
+        Polygon(dc, renderer.m_scratch.get(), count);
+    }
+    SelectObject(dc, heldPen);
+    SelectObject(dc, heldBrush);
+    DeleteAll(pens);
+    DeleteAll(brushes);
+}
+
+void DrawRoads(MapRenderer& renderer, HDC dc) {
+    const DisplayLists* lists = renderer.Lists();
+    const LevelStyle* level = renderer.Level();
+    if (lists == nullptr || level == nullptr) return;
+    std::array<HPEN, kStyleRoadClassCount> casings{};
+    std::array<HPEN, kStyleRoadClassCount> inners{};
+    for (int k = 0; k < kStyleRoadClassCount; ++k) {
+        const RoadClassStyle& road = level->roads[k];
+        casings[k] = MakeStylePen(road.casingWidth, road.casingColour);
+        inners[k] = MakeStylePen(road.innerWidth, road.innerColour);
+    }
+    HGDIOBJ heldPen = GetCurrentObject(dc, OBJ_PEN);
+    // Every casing first, so that no casing covers another road's inner line.
+    for (const auto* pens : {&casings, &inners}) {
+        bool damaged = false;
+        for (int i = lists->lineCount - 1; i >= 0 && !damaged; --i) {
+            const FeatureDisplayEntry& entry = lists->lines[i];
+            const int k = entry.record.featureClass;
+            if (k >= kStyleRoadClassCount || (*pens)[k] == nullptr) continue;
+            const int count = EntryPoints(renderer, *lists, entry);
+            if (count < 0) {
+                damaged = true;
+                continue;
+            }
+            SelectObject(dc, (*pens)[k]);
+            Polyline(dc, renderer.m_scratch.get(), count);
+        }
+        if (damaged) break;
+    }
+    SelectObject(dc, heldPen);
+    DeleteAll(casings);
+    DeleteAll(inners);
+}
+
+void DrawOneWayArrows(MapRenderer& renderer, HDC dc) {
+    const DisplayLists* lists = renderer.Lists();
+    const LevelStyle* level = renderer.Level();
+    if (lists == nullptr || level == nullptr || level->oneWayLength == 0) return;
+    LabelOccupancy* labels = renderer.m_labels.get();
+    if (labels) labels->Clear();
+    const int length = level->oneWayLength;
+    auto offer = [&](const MapPoint& p, const MapPoint& next) {
+        const MapPoint m{(p.x + next.x) / 2, (p.y + next.y) / 2};
+        const MapPoint q{(p.x + m.x) / 2, (p.y + m.y) / 2};
+        if (labels != nullptr && !labels->Place(RectAroundPoint(q.x, q.y, length))) return;
+        DrawSegmentArrow(dc, p.x, p.y, m.x, m.y, level->oneWayTailWidth, level->oneWayOutline, level->oneWayFill, length,
+                         level->oneWayHalfWidth);
+    };
+    for (int i = lists->lineCount - 1; i >= 0; --i) {
+        const FeatureDisplayEntry& entry = lists->lines[i];
+        const int count = entry.record.pointCount;
+        if (count < 2 || !OwnsPoints(*lists, entry.points, count)) continue;
+        const MapPoint* points = entry.points;
+        if (entry.record.oneWay == 1) {
+            for (int j = 0; j + 1 < count; ++j) offer(points[j], points[j + 1]);
+        } else if (entry.record.oneWay == 2) {
+            for (int j = count - 1; j >= 1; --j) offer(points[j], points[j - 1]);
+        }
+    }
+    if (labels) labels->Clear();
+}
+
+void DrawMapExtentBorder(MapRenderer& renderer, HDC dc) {
+    const LevelStyle* level = renderer.Level();
+    MapDatabase* database = renderer.m_database;
+    if (level == nullptr || database == nullptr || !database->IsOpen() || renderer.m_view == nullptr) return;
+    if (renderer.m_view->Rotation() % 360 != 0) return;
+    const MapHeader& header = database->Header();
+    const MapPoint first = database->WorldToScreen(header.boundaryX1, header.boundaryY1);
+    const MapPoint second = database->WorldToScreen(header.boundaryX2, header.boundaryY2);
+    const RECT client = renderer.ClientRect();
+    HBRUSH brush = CreateSolidBrush(level->background);
+    auto fill = [&](LONG l, LONG t, LONG r, LONG b) {
+        const RECT strip{l, t, r, b};
+        FillRect(dc, &strip, brush);
+    };
+    if (first.x >= 0) fill(client.left, client.top, first.x, client.bottom);
+    if (first.y < client.bottom) fill(client.left, first.y, client.right, client.bottom);
+    if (second.x < client.right) fill(second.x, client.top, client.right, client.bottom);
+    if (client.top < second.y) fill(client.left, client.top, client.right, second.y);
+    DeleteObject(brush);
+    const POINT frame[5] = {{second.x, second.y}, {second.x, first.y}, {first.x, first.y}, {first.x, second.y},
+                            {second.x, second.y}};
+    Polyline(dc, frame, 5);
+}
+
+void DrawPoiIcons(MapRenderer& renderer, HDC dc) {
+    const DisplayLists* lists = renderer.Lists();
+    const LevelStyle* level = renderer.Level();
+    if (lists == nullptr || level == nullptr) return;
+    SelectedBitmap strips[3] = {{dc, renderer.m_poiIcons[0].Get()},
+                                {dc, renderer.m_poiIcons[1].Get()},
+                                {dc, renderer.m_poiIcons[2].Get()}};
+    int cells[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        BITMAP info = {};
+        if (renderer.m_poiIcons[i] && GetObjectW(renderer.m_poiIcons[i].Get(), sizeof(info), &info) != 0) {
+            cells[i] = info.bmWidth / kPoiCellSizes[i];
+        }
+    }
+    int drawn = 0;
+    for (int i = 0; i < lists->poiCount; ++i) {
+        const PoiDisplayEntry& poi = lists->pois[i];
+        if (poi.x == 0 && poi.y == 0) continue;
+        const int s = StyleNibble(level->PoiStyle(poi.type));
+        // A type beyond the icon strips has no picture and is not drawn.
+        if (s >= kPoiStyleSmall && s <= kPoiStyleLarge && poi.type < cells[s - 1] && strips[s - 1].Dc() != nullptr) {
+            const int size = kPoiCellSizes[s - 1];
+            BitBlt(dc, poi.x - size / 2, poi.y - size / 2, size, size, strips[s - 1].Dc(), poi.type * size, 0, SRCCOPY);
+            ++drawn;
+        }
+        if (drawn >= level->poiIconLimit) break;
+    }
+}
+
+void MapRenderer::DrawBaseMap() {
+    if (!m_base) return;
+    HDC dc = WindowCompatibleDc(m_window);
+    if (dc == nullptr) return;
+    HGDIOBJ held = SelectObject(dc, m_base.Get());
+    FillBackground(*this, dc);
+    const int previousMode = SetBkMode(dc, TRANSPARENT);
+    if (m_labels) {
+        RECT bounds = ClientRect();
+        bounds.bottom -= kBottomStripHeight;
+        m_labels->SetBounds(bounds);
+        m_labels->Clear();
+    }
+    DrawAreas(*this, dc);
+    DrawRoads(*this, dc);
+    DrawOneWayArrows(*this, dc);
+    DrawMapExtentBorder(*this, dc);
+    DrawPoiIcons(*this, dc);
+    if (m_labels) m_labels->Clear();   // the one-way arrows used it only among themselves
+    DrawRoadNames(*this, dc);
+    DrawAreaNames(*this, dc);
+    DrawPoiNames(*this, dc);
+    SetBkMode(dc, previousMode);
+    SelectObject(dc, held);
+    DeleteDC(dc);
+}
+
+void MapRenderer::ComposeMap(int blink, int marks) {
+    (void)blink;
+    (void)marks;
+    if (!m_base || !m_composite) return;
+    HDC dc = WindowCompatibleDc(m_window);
+    if (dc == nullptr) return;
+    HGDIOBJ held = SelectObject(dc, m_composite.Get());
+    {
+        SelectedBitmap base(dc, m_base.Get());
+        BitBlt(dc, 0, 0, ScreenWidth(), ScreenHeight(), base.Dc(), 0, 0, SRCCOPY);
+    }
+    SelectObject(dc, held);
+    DeleteDC(dc);
+}
+
+void MapRenderer::BlitPanned(HDC dc, int dx, int dy) {
+    const LONG w = ScreenWidth();
+    const LONG h = ScreenHeight();
+    const LevelStyle* level = Level();
+    if (level != nullptr) {
+        HBRUSH brush = CreateSolidBrush(level->background);
+        const RECT columns = dx < 0 ? RECT{0, 0, -dx, h} : RECT{w - dx, 0, w, h};
+        FillRect(dc, &columns, brush);
+        // The rows, over the columns the first strip leaves.
+        const LONG left = dx < 0 ? -dx : 0;
+        const LONG right = dx < 0 ? w : w - dx;
+        const RECT rows = dy < 0 ? RECT{left, 0, right, -dy} : RECT{left, h - dy, right, h};
+        FillRect(dc, &rows, brush);
+        DeleteObject(brush);
+    }
+    if (!m_composite) return;
+    SelectedBitmap composite(dc, m_composite.Get());
+    BitBlt(dc, -dx, -dy, w, h, composite.Dc(), 0, 0, SRCCOPY);
+}
+
+void MapRenderer::DrawMeasureBox(HDC dc, const RECT& rect) {
+    if (m_view == nullptr) return;
+    const LONG mx = m_view->PixelsToMetres(rect.right - rect.left);
+    const LONG my = m_view->HeightPixelsToMetres(rect.bottom - rect.top);
+    const double diagonal = std::sqrt(static_cast<double>(mx) * mx + static_cast<double>(my) * my);
+    constexpr RECT kPanel{10, 3, 140, 38};
+    if (m_composite) {
+        SelectedBitmap composite(dc, m_composite.Get());
+        const LONG w = kPanel.right - kPanel.left;
+        const LONG h = kPanel.bottom - kPanel.top;
+        if (composite.Dc() != nullptr && m_canvas.CopyToCanvas(composite.Dc(), kPanel.left, kPanel.top, w, h)) {
+            m_canvas.TintCanvas(0xFFFFFF, 2, 0, 1, 0);
+            LONG usedW = 0, usedH = 0;
+            HBITMAP image = m_canvas.DetachCanvas(&usedW, &usedH);
+            if (image != nullptr) {
+                SelectedBitmap tinted(dc, image);
+                BitBlt(dc, kPanel.left, kPanel.top, usedW, usedH, tinted.Dc(), 0, 0, SRCCOPY);
+            }
+            m_canvas.ReattachCanvas();
+        }
+    }
+    const int previousMode = SetBkMode(dc, TRANSPARENT);
+    WCHAR text[48];
+    char narrow[48];
+    std::snprintf(narrow, sizeof(narrow), " X:%d,Y:%d", static_cast<int>(mx), static_cast<int>(my));
+    for (size_t i = 0; i < sizeof(narrow); ++i) text[i] = static_cast<unsigned char>(narrow[i]);
+    DrawHaloText(dc, text, RECT{12, 5, 140, 23}, 0x000000, 0xF0F0F0, DT_CENTER | DT_SINGLELINE);
+    std::snprintf(narrow, sizeof(narrow), " (%d m)", static_cast<int>(diagonal));
+    for (size_t i = 0; i < sizeof(narrow); ++i) text[i] = static_cast<unsigned char>(narrow[i]);
+    DrawHaloText(dc, text, RECT{12, 20, 140, 38}, 0x000000, 0xF0F0F0, DT_CENTER | DT_SINGLELINE);
+    SetBkMode(dc, previousMode);
+    const POINT frame[5] = {{10, 3}, {10, 37}, {139, 37}, {139, 3}, {10, 3}};
+    Polyline(dc, frame, 5);
+}
+
+namespace {
+
+// Outlines the listed entries with the level's highlight pen on the frame bitmap, then on the
+// window.
+void OutlineEntries(MapRenderer& renderer, const DisplayLists& lists, const FeatureDisplayEntry* const* entries,
+                    int count, HBITMAP frame) {
+    const LevelStyle* level = renderer.Level();
+    if (level == nullptr || count == 0) return;
+    HPEN pen = CreatePen(PS_SOLID, level->highlightWidth, level->highlightColour);
+    auto outline = [&](HDC dc) {
+        if (dc == nullptr) return;
+        HGDIOBJ held = SelectObject(dc, pen);
+        for (int i = 0; i < count; ++i) {
+            const int points = EntryPoints(renderer, lists, *entries[i]);
+            if (points > 0) Polyline(dc, renderer.m_scratch.get(), points);
+        }
+        SelectObject(dc, held);
+    };
+    if (frame != nullptr) {
+        HDC windowDc = GetDC(renderer.m_window);
+        SelectedBitmap onFrame(windowDc, frame);
+        ReleaseDC(renderer.m_window, windowDc);
+        outline(onFrame.Dc());
+    }
+    HDC windowDc = GetDC(renderer.m_window);
+    outline(windowDc);
+    ReleaseDC(renderer.m_window, windowDc);
+    DeleteObject(pen);
+}
+
+}  // namespace
+
+void MapRenderer::FlashArea(int index, HBITMAP frame) {
+    const DisplayLists* lists = Lists();
+    const LevelStyle* level = Level();
+    if (m_window == nullptr || m_suspend || lists == nullptr || level == nullptr) return;
+    if (index < 0 || index >= lists->areaCount) return;
+    const AreaClassStyle* style = level->Area(lists->areas[index].record.featureClass);
+    if (style == nullptr || style->highlight == 0) return;
+    RefreshWindow();
+    const FeatureDisplayEntry* entry = &lists->areas[index];
+    OutlineEntries(*this, *lists, &entry, 1, frame);
+}
+
+namespace {
+
+constexpr int kSameNameCapacity = 89;
+
+bool RoadHighlighted(const LevelStyle& level, const FeatureDisplayEntry& entry) {
+    const RoadClassStyle* road = level.Road(entry.record.featureClass);
+    return road != nullptr && road->highlight != 0;
+}
+
+// The road entry with key `id` and every highlighted road entry that shares its whole name.
+int FindRoadsWithSameName(const DisplayLists& lists, const LevelStyle& level, LONG id,
+                          std::array<const FeatureDisplayEntry*, kSameNameCapacity>& found) {
+    const FeatureDisplayEntry* picked = nullptr;
+    for (int i = 0; i < lists.lineCount && picked == nullptr; ++i) {
+        if (lists.lines[i].record.id == id && RoadHighlighted(level, lists.lines[i])) picked = &lists.lines[i];
+    }
+    if (picked == nullptr) return 0;
+    if (picked->name == nullptr || picked->name[0] == 0) {
+        found[0] = picked;
+        return 1;
+    }
+    int count = 0;
+    for (int i = 0; i < lists.lineCount && count < kSameNameCapacity; ++i) {
+        const FeatureDisplayEntry& entry = lists.lines[i];
+        if (RoadHighlighted(level, entry) && entry.name != nullptr && WStrCmp(entry.name, picked->name) == 0) {
+            found[count++] = &entry;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+void MapRenderer::FlashRoadsByName(LONG roadId, HBITMAP frame) {
+    const DisplayLists* lists = Lists();
+    const LevelStyle* level = Level();
+    if (m_window == nullptr || m_suspend || lists == nullptr || level == nullptr) return;
+    RefreshWindow();
+    std::array<const FeatureDisplayEntry*, kSameNameCapacity> found{};
+    const int count = FindRoadsWithSameName(*lists, *level, roadId, found);
+    OutlineEntries(*this, *lists, found.data(), count, frame);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The layers of the 2D plan view, drawn by MapRenderer::DrawBaseMap in this order from the
+// display lists the map engine filled for the current view. Each makes its pens and brushes once
+// per class and deletes them at the end.
+
+#include "wingdi.h"
+
+class MapRenderer;
+struct DisplayLists;
+struct FeatureDisplayEntry;
+
+void FillBackground(MapRenderer& renderer, HDC dc);
+void DrawAreas(MapRenderer& renderer, HDC dc);
+void DrawRoads(MapRenderer& renderer, HDC dc);
+void DrawOneWayArrows(MapRenderer& renderer, HDC dc);
+void DrawMapExtentBorder(MapRenderer& renderer, HDC dc);
+void DrawPoiIcons(MapRenderer& renderer, HDC dc);
+// Names, each kept clear of the others through the renderer's label table.
+void DrawRoadNames(MapRenderer& renderer, HDC dc);
+void DrawAreaNames(MapRenderer& renderer, HDC dc);
+void DrawPoiNames(MapRenderer& renderer, HDC dc);
+
+// The entry's screen points copied into the renderer's scratch as POINTs: their count, or -1
+// when the entry's points do not lie in the display lists (damaged geometry).
+int EntryPoints(MapRenderer& renderer, const DisplayLists& lists, const FeatureDisplayEntry& entry);

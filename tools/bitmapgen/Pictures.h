@@ -1,0 +1,24 @@
+#pragma once
+// The program's own pictures, each at the size and cell layout the map display loads.
+
+#include <string>
+#include <vector>
+
+#include "tools/bitmapgen/Raster.h"
+
+namespace bitmapgen {
+
+struct Picture {
+    int id;              // bitmap resource id
+    std::string file;    // file name in the resource folder
+    Image image;
+};
+
+// POI icons of one size class: one cell of size x size per POI type, side by side.
+Image PoiStrip(int size);
+void DrawPoiIcon(Image& image, int cellX, int size, int type);
+
+// Every picture, in id order of the resource script.
+std::vector<Picture> AllPictures();
+
+}  // namespace bitmapgen

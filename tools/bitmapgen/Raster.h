@@ -1,0 +1,69 @@
+#pragma once
+// A small anti-aliased painter for the program's pictures: shapes are given in the units of a
+// cell (a 24-unit square by default) and covered with 4 x 4 samples per pixel. Every pixel also
+// keeps how much of it is covered, so a mask can be made of the picture's own outline.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bitmapgen {
+
+struct Colour {
+    uint8_t r, g, b;
+};
+
+struct Pt {
+    double x, y;
+};
+
+class Image {
+public:
+    Image(int width, int height, Colour background);
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    Colour At(int x, int y) const { return m_pixels[static_cast<size_t>(y) * m_width + x]; }
+    double Coverage(int x, int y) const { return m_cover[static_cast<size_t>(y) * m_width + x]; }
+    void Blend(int x, int y, Colour colour, double alpha);
+    void Set(int x, int y, Colour colour);
+    // Copies the picture in one cell and writes its outline as a mask into another: black where
+    // the picture is, white elsewhere; the picture itself becomes black outside its outline, so
+    // that AND with the mask and then OR with the picture draws it.
+    void MakeMask(int fromX, int fromY, int w, int h, int maskX, int maskY);
+    // 24-bit bottom-up BMP file.
+    bool WriteBmp(const std::string& path) const;
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<Colour> m_pixels;
+    std::vector<double> m_cover;
+};
+
+// Draws in a cell: unit coordinates are mapped to pixels by (originX + u * scale, ...).
+class Painter {
+public:
+    Painter(Image& image, double originX, double originY, double scale)
+        : m_image(image), m_ox(originX), m_oy(originY), m_scale(scale) {}
+    void Polygon(const std::vector<Pt>& points, Colour colour);
+    void Circle(double cx, double cy, double r, Colour colour);
+    void Ring(double cx, double cy, double r, double width, Colour colour);
+    void Line(double x1, double y1, double x2, double y2, double width, Colour colour);
+    void Polyline(const std::vector<Pt>& points, double width, Colour colour);
+    void Rect(double x1, double y1, double x2, double y2, Colour colour);
+    void RoundRect(double x1, double y1, double x2, double y2, double radius, Colour colour);
+    void Ellipse(double cx, double cy, double rx, double ry, Colour colour);
+    // Letters and digits of a 5 x 7 pixel font, `cell` units per font pixel, left-top at (x, y).
+    void Text(const std::string& text, double x, double y, double cell, Colour colour);
+    // Width in units of a text at that cell size.
+    static double TextWidth(const std::string& text, double cell);
+
+private:
+    template <typename Inside>
+    void Cover(double minX, double minY, double maxX, double maxY, Colour colour, Inside inside);
+
+    Image& m_image;
+    double m_ox, m_oy, m_scale;
+};
+
+}  // namespace bitmapgen
