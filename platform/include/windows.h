@@ -11,3 +11,4 @@
 #include "winuser.h"
 #include "wingdi.h"
 #include "winres.h"
+#include "winctl.h"

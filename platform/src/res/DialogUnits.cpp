@@ -24,20 +24,22 @@ LONG ScaleRounded(LONG a, LONG b, LONG c) {
 
 }  // namespace
 
+HFONT CreateDialogFont(const DialogTemplateData& dialog) {
+    if (!dialog.hasFont) return nullptr;
+    LOGFONTW description {};
+    description.lfHeight = -(static_cast<LONG>(dialog.pointSize) * kPixelsPerInch) / kPointsPerInch;
+    description.lfWeight = dialog.weight != 0 ? dialog.weight : FW_NORMAL;
+    description.lfItalic = dialog.italic;
+    description.lfCharSet = dialog.charset;
+    WStrCopy(description.lfFaceName, LF_FACESIZE, dialog.faceName.c_str());
+    return CreateFontIndirectW(&description);
+}
+
 SIZE DialogBaseUnits(const DialogTemplateData& dialog) {
     SIZE base{0, 0};
     HDC dc = CreateCompatibleDC(nullptr);
     if (dc == nullptr) return base;
-    HFONT font = nullptr;
-    if (dialog.hasFont) {
-        LOGFONTW description {};
-        description.lfHeight = -(static_cast<LONG>(dialog.pointSize) * kPixelsPerInch) / kPointsPerInch;
-        description.lfWeight = dialog.weight != 0 ? dialog.weight : FW_NORMAL;
-        description.lfItalic = dialog.italic;
-        description.lfCharSet = dialog.charset;
-        WStrCopy(description.lfFaceName, LF_FACESIZE, dialog.faceName.c_str());
-        font = CreateFontIndirectW(&description);
-    }
+    HFONT font = CreateDialogFont(dialog);
     HGDIOBJ previous = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
     SIZE letters{0, 0};
     TEXTMETRICW metrics {};

@@ -136,6 +136,8 @@ inline constexpr DWORD kDialogStyleSetFont = 0x40;
 inline constexpr DWORD kDialogStyleShellFont = 0x48;
 bool ParseDialogTemplate(std::span<const BYTE> data, DialogTemplateData& dialog);
 
+// The template's font (DS_SETFONT) as a new font the caller deletes; nullptr without one.
+HFONT CreateDialogFont(const DialogTemplateData& dialog);
 // Pixels per 4 horizontal (cx) and per 8 vertical (cy) dialog units: the dialog font's average
 // width of the Latin letters and its height; the system font for a template without a font.
 SIZE DialogBaseUnits(const DialogTemplateData& dialog);
@@ -175,6 +177,10 @@ struct DibView {
 };
 // Only uncompressed DIBs (BI_RGB, BI_BITFIELDS) of 1, 4, 8, 16, 24 and 32 bits.
 bool ParseDib(std::span<const BYTE> data, DibView& dib);
+
+// The DIB as a new 24-bit DIB section of the same size and pixels (rows in the DIB's order
+// turned upright); nullptr when it cannot be made.
+HBITMAP CreateBitmapFromDib(const DibView& dib);
 
 struct GroupIconEntry {
     BYTE width = 0;    // 0 means 256

@@ -94,12 +94,9 @@ void ConvertToBgr(const DibView& dib, BYTE* target, size_t stride) {
 
 }  // namespace
 
-HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name) {
-    DibView dib;
-    if (!platform::res::ParseDib(platform::res::FindModuleResource(module, name, RT_BITMAP), dib)) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
+namespace platform::res {
+
+HBITMAP CreateBitmapFromDib(const DibView& dib) {
     BITMAPINFO info {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = dib.width;
@@ -113,6 +110,17 @@ HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name) {
     size_t stride = (static_cast<size_t>(dib.width) * 3 + 3) & ~size_t{3};
     ConvertToBgr(dib, static_cast<BYTE*>(bits), stride);
     return bitmap;
+}
+
+}  // namespace platform::res
+
+HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name) {
+    DibView dib;
+    if (!platform::res::ParseDib(platform::res::FindModuleResource(module, name, RT_BITMAP), dib)) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    return platform::res::CreateBitmapFromDib(dib);
 }
 
 HACCEL LoadAcceleratorsW(HINSTANCE module, LPCWSTR name) {

@@ -34,8 +34,19 @@ std::shared_ptr<WindowClass> FindClassLocked(WmState& s, LPCWSTR name) {
             if (c->atom == atom) return c;
         return nullptr;
     }
-    auto it = s.classes.find(FoldClassName(name));
-    return it == s.classes.end() ? nullptr : it->second;
+    const std::u16string key = FoldClassName(name);
+    auto it = s.classes.find(key);
+    if (it != s.classes.end()) return it->second;
+    // A built-in class is registered on its first use.
+    const WNDCLASSW* builtIn = FindBuiltInClass(key);
+    if (!builtIn) return nullptr;
+    auto c = std::make_shared<WindowClass>();
+    c->info = *builtIn;
+    c->name = builtIn->lpszClassName;
+    c->info.lpszClassName = c->name.c_str();
+    c->atom = s.nextAtom++;
+    s.classes[key] = c;
+    return c;
 }
 
 std::vector<HWND>* SiblingsOf(WmState& s, const Window& w) {

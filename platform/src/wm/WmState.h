@@ -134,6 +134,11 @@ void Activate(HWND window);
 // The top-level window that `w` belongs to.
 Window* TopLevelOf(WmState& s, Window* w);
 
+// Classes built into the layer (the controls, "Dialog"): their description by folded name, or
+// nullptr. Looked up when no registered class has the name, so they need no registration and
+// survive a reset of the window manager. Defined with the controls (controls/ClassTable.cpp).
+const WNDCLASSW* FindBuiltInClass(const std::u16string& foldedName);
+
 // ---- Without the lock ------------------------------------------------------------------------
 // The window's procedure, on the window's own thread (a send when that is another thread).
 LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
