@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -280,8 +281,6 @@ TEST_F(MatchingReplayTest, NoisyDriveWithAWrongTurn) {
         return -1;
     };
     ASSERT_TRUE(OpenModel(model));
-    MapMatcher matcher;
-    matcher.Open(&m_engine);
 
     // The route: east along 民生東路 to column 3, then north along 松江路 to row 4.
     std::vector<RouteStep> steps = {{0, -1, 0}};
@@ -301,37 +300,52 @@ TEST_F(MatchingReplayTest, NoisyDriveWithAWrongTurn) {
         int fromI, fromJ, toI, toJ;
     };
     const Leg legs[] = {{0, 0, 2, 0}, {2, 0, 2, 2}, {2, 2, 3, 2}, {3, 2, 3, 4}};
-    std::mt19937 random(20261218);
-    std::normal_distribution<double> positionError(0.0, 40.0);  // map units, about 4 m
-    std::normal_distribution<double> headingJitter(0.0, 6.0);   // degrees
-    constexpr int32_t kStep = 110;                               // about 11 m a second: 40 km/h
+    constexpr int32_t kStep = 110;  // about 11 m a second: 40 km/h
     int fixes = 0, right = 0, matched = 0;
-    for (const Leg& leg : legs) {
-        const bool row = leg.fromJ == leg.toJ;
-        const int32_t length = kSpacing * (row ? leg.toI - leg.fromI : leg.toJ - leg.fromJ);
-        const int32_t heading = row ? 270 : 0;  // east, north
-        for (int32_t s = 0; s < length; s += kStep) {
-            const int32_t tx = node(leg.fromI, leg.fromJ).first + (row ? s : 0);
-            const int32_t ty = node(leg.fromI, leg.fromJ).second + (row ? 0 : s);
-            const std::u16string truth = row ? rows[leg.fromJ] : columns[leg.fromI];
-            MatchRequest r{};
-            r.x = tx + int32_t(std::lround(positionError(random)));
-            r.y = ty + int32_t(std::lround(positionError(random)));
-            r.heading = (heading + int32_t(std::lround(headingJitter(random))) + 360) % 360;
-            r.speed = 40;
-            r.tolerance = 100.0f;  // the default matching tolerance
-            r.route = &route;
-            ++fixes;
-            if (matcher.Update(r)) {
-                ++matched;
-                right += std::u16string(r.road.name) == truth ? 1 : 0;
+    double worst = 1.0;
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        MapMatcher matcher;
+        matcher.Open(&m_engine);
+        std::mt19937 random(seed);
+        std::normal_distribution<double> positionError(0.0, 50.0);  // map units, about 5 m
+        std::normal_distribution<double> headingJitter(0.0, 8.0);   // degrees
+        int seedFixes = 0, seedRight = 0;
+        for (const Leg& leg : legs) {
+            const bool row = leg.fromJ == leg.toJ;
+            const int32_t length = kSpacing * (row ? leg.toI - leg.fromI : leg.toJ - leg.fromJ);
+            const int32_t heading = row ? 270 : 0;  // east, north
+            for (int32_t s = 0; s < length; s += kStep) {
+                // A stop at a light half way along the first street: below 3 km/h the receiver
+                // gives neither heading nor speed.
+                const int stops = (&leg == &legs[0] && s == 22 * kStep) ? 5 : 1;
+                for (int stop = 0; stop < stops; ++stop) {
+                    const int32_t tx = node(leg.fromI, leg.fromJ).first + (row ? s : 0);
+                    const int32_t ty = node(leg.fromI, leg.fromJ).second + (row ? 0 : s);
+                    const std::u16string truth = row ? rows[leg.fromJ] : columns[leg.fromI];
+                    MatchRequest r{};
+                    r.x = tx + int32_t(std::lround(positionError(random)));
+                    r.y = ty + int32_t(std::lround(positionError(random)));
+                    r.heading = stops > 1 ? -1 : (heading + int32_t(std::lround(headingJitter(random))) + 360) % 360;
+                    r.speed = stops > 1 ? -1 : 40;
+                    r.tolerance = 100.0f;  // the default matching tolerance
+                    r.route = &route;
+                    ++seedFixes;
+                    if (matcher.Update(r)) {
+                        ++matched;
+                        seedRight += std::u16string(r.road.name) == truth ? 1 : 0;
+                    }
+                }
             }
         }
+        fixes += seedFixes;
+        right += seedRight;
+        worst = std::min(worst, double(seedRight) / seedFixes);
     }
     const double share = double(right) / fixes;
-    std::printf("replay: %d fixes, %d matched, %d on the right road (%.1f%%)\n", fixes, matched, right, 100.0 * share);
+    std::printf("replay: 8 drives, %d fixes, %d matched, %d on the right road (%.1f%%, worst drive %.1f%%)\n", fixes,
+                matched, right, 100.0 * share, 100.0 * worst);
     RecordProperty("right_road_share", std::to_string(share));
-    EXPECT_GE(share, 0.9);
+    EXPECT_GE(worst, 0.9);
 }
 
 }  // namespace
