@@ -285,7 +285,7 @@ int RoutePlanner::Plan(const RoadSnap& startSnap, const RoadSnap& endSnap, const
     }
     m_result.start = s;
     m_result.end = e;
-    m_result.avoid = avoid;
+    KeepOptions(avoid);
     return 1;
 }
 
@@ -310,8 +310,15 @@ int RoutePlanner::SameLinkRoute(RoadSnap s, RoadSnap e, const AvoidDescriptor& a
     m_result.pathCount = 2;
     m_result.start = s;
     m_result.end = e;
-    m_result.avoid = avoid;
+    KeepOptions(avoid);
     return 1;
+}
+
+void RoutePlanner::KeepOptions(const AvoidDescriptor& avoid) {
+    // The ids are the caller's and outlive only the call: the kept copy does not point at them.
+    m_result.avoid = avoid;
+    m_result.avoid.avoidLinks = nullptr;
+    m_result.avoid.avoidCount = 0;
 }
 
 int32_t RoutePlanner::CostOf(int32_t node) const {

@@ -15,7 +15,8 @@
 class MapEngine;
 class TurnRestrictionTable;
 
-// What a plan hands out: the snaps with their node order as used, the options and the path.
+// What a plan hands out: the snaps with their node order as used, the options (without the ids
+// to avoid, which stay the caller's) and the path.
 struct PlanResult {
     RoadSnap start;
     RoadSnap end;
@@ -78,6 +79,7 @@ private:
     int64_t PathLength(int32_t target) const;
     int SameLinkRoute(RoadSnap start, RoadSnap end, const AvoidDescriptor& avoid);
     bool PrepareAvoidList(const AvoidDescriptor& avoid);
+    void KeepOptions(const AvoidDescriptor& avoid);
     bool IsAvoided(int32_t linkId) const;
     bool IsSettled(int32_t node) const { return (m_settled[size_t(node) / 8] >> (node % 8)) & 1; }
     void MarkSettled(int32_t node) { m_settled[size_t(node) / 8] |= BYTE(1u << (node % 8)); }

@@ -111,6 +111,8 @@ TEST_F(RoutePlannerTest, AvoidedLinkCostsUnderBothTables) {
         const AvoidDescriptor avoid{0, ids.data(), int32_t(ids.size()), -1};
         ASSERT_EQ(Planner().Plan(d.Start(), d.End(), avoid), 1);
         EXPECT_EQ(Planner().CostOf(d.b), c.costAtB);
+        EXPECT_EQ(Planner().Result().avoid.avoidLinks, nullptr);  // the ids stay the caller's
+        EXPECT_EQ(ids[0], c.avoidDirect ? directId : directId + 1000);  // and are not reordered
     }
 }
 
