@@ -198,10 +198,15 @@ int SearchEngine::Run(SearchRequest& request) {
 int SearchEngine::HasRoadGraph() const { return m_graph != nullptr && m_graph->NodeCount() > 0 ? 1 : 0; }
 
 int SearchEngine::HasDoorTables() const {
-    for (int city = 0; city < 3; ++city) {
-        const int table = FindDoorTable(city);
-        if (table >= 0 && m_engine->Descriptor(kPoiTableKind, table)->recordCount > 0) {
-            return 1;
+    if (m_engine == nullptr) {
+        return 0;
+    }
+    for (int t = 0; t < m_engine->SectionCount(kPoiTableKind); ++t) {
+        const SectionDescriptor* d = m_engine->Descriptor(kPoiTableKind, t);
+        for (const WCHAR* name : kDoorTableNames) {
+            if (WStrNCmp(d->name, name, 6) == 0 && d->recordCount > 0) {
+                return 1;
+            }
         }
     }
     return 0;
