@@ -406,3 +406,40 @@ TEST_F(RoutePlannerTest, LoweredNodeLeavesBeforeNodesOfItsNewCost) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tree of equal links, 13 children at the root and 12 below, four levels deep: the last level
+// (22464 nodes) overflows the open list while the third is expanded.
+TEST(RoutePlannerOpenListTest, FullOpenListDropsNodesAndTheSearchGoesOn) {
+    std::vector<mapwriter::GraphNode> nodes(1);
+    std::vector<int32_t> level = {0};
+    int32_t linkId = 1;
+    for (int depth = 0; depth < 4; ++depth) {
+        std::vector<int32_t> next;
+        for (int32_t parent : level) {
+            for (int child = 0; child < (depth == 0 ? 13 : 12); ++child) {
+                const int32_t id = int32_t(nodes.size());
+                nodes.emplace_back();
+                nodes.back().x = id;
+                mapwriter::AddTwoWayRoad(nodes, parent, id, linkId++, 10, 7);
+                next.push_back(id);
+            }
+        }
+        level = std::move(next);
+    }
+    const std::vector<uint8_t> block = mapwriter::BuildRoadGraphBlock(nodes);
+    RoadGraph graph;
+    ASSERT_EQ(graph.Attach(block.data(), block.size()), 1);
+    RoutePlanner planner;
+    ASSERT_EQ(planner.Open(&graph, nullptr, 9, 11, nullptr), 1);
+    const AvoidDescriptor options{0, nullptr, 0, -1};
+    // The first leaf was queued early; the last one found the list full and was never queued.
+    EXPECT_EQ(planner.Search(0, level.front(), options), 1);
+    EXPECT_EQ(planner.CostOf(level.front()), 40);
+    EXPECT_EQ(planner.Search(0, level.back(), options), RoutePlanner::kUnreachable);
+    EXPECT_EQ(planner.CostOf(level.back()), 40);  // it keeps the cost it was reached with
+    EXPECT_EQ(planner.Search(level.back(), 0, options), 1);
+}
+
+}  // namespace
