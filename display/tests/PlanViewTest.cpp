@@ -1,0 +1,246 @@
+#include "display/PlanView.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "display/MapArrows.h"
+#include "display/tests/CityMap.h"
+#include "display/tests/PlanViewScene.h"
+
+namespace {
+
+using citymap::AtMetres;
+using citymap::Box;
+using citymap::Line;
+
+// One table of one level, 2400 m across; everything else is set by each test on the level.
+const char kProfile[] = R"(
+title "test"
+table 0
+  level-count 1
+  levels 0
+    scale 2400
+    background #FFFFFF
+    poi-icons 30
+table 1 from 0
+table 2 from 0
+table 3 from 0
+table 4 from 0
+table 5 from 0
+)";
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kCasing = RGB(10, 20, 30);
+constexpr COLORREF kFill = RGB(250, 200, 0);
+
+class PlanViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_scene.LoadProfile(kProfile)) << m_scene.m_error; }
+
+    LevelStyle& Level() { return m_scene.m_profile.GetTable(0)->levels[0]; }
+    StyleTable& Table() { return *m_scene.m_profile.GetTable(0); }
+
+    // Opens a map of the city's layers (empty but for what the test adds) and draws it.
+    void Draw(citymap::City& city, int rotation = 0) {
+        if (!m_scene.m_database.IsOpen()) {
+            ASSERT_TRUE(m_scene.OpenMap(citymap::BuildCityMapModel(city)));
+            m_scene.MakeRenderer(0);
+        }
+        ASSERT_TRUE(m_scene.Query(0, citymap::kCentreX, citymap::kCentreY, rotation));
+        m_scene.m_renderer->DrawBaseMap();
+    }
+    POINT Screen(double east, double north) {
+        auto [x, y] = AtMetres(east, north);
+        const MapPoint p = m_scene.m_database.WorldToScreen(x, y);
+        return POINT{p.x, p.y};
+    }
+    COLORREF At(POINT p, int dx = 0, int dy = 0) { return m_scene.BasePixel(p.x + dx, p.y + dy); }
+
+    PlanViewScene m_scene;
+};
+
+TEST_F(PlanViewTest, RoadsHaveTheirCasingAtTheEdgeAndTheirFillInTheMiddle) {
+    citymap::City city;
+    city.lines[kLineArterial].push_back(Line({{-1000, 0}, {1000, 0}}, u"", kLineArterial));
+    city.lines[kLineStreet].push_back(Line({{0, -500}, {0, 500}}, u"", kLineStreet));
+    city.lines[kLineRailway].push_back(Line({{-1000, 300}, {1000, 300}}, u"", kLineRailway));
+    Level().roads[kLineArterial] = RoadClassStyle{1, 7, 3, 0, kCasing, kFill};
+    Level().roads[kLineStreet] = RoadClassStyle{1, 9, 5, 0, RGB(90, 90, 90), RGB(0, 200, 0)};
+    Level().roads[kLineRailway] = RoadClassStyle{1, kStyleDashedPen, 0, 0, RGB(0, 0, 200), 0};
+    Draw(city);
+    const POINT middle = Screen(-500, 0);
+    EXPECT_EQ(At(middle), kFill);
+    EXPECT_EQ(At(middle, 0, -3), kCasing);
+    EXPECT_EQ(At(middle, 0, 3), kCasing);
+    EXPECT_EQ(At(middle, 0, -5), kWhite);
+    // Every casing lies under every inner line: at the crossing the street's fill wins over the
+    // arterial's casing, and the arterial's fill over the street's casing.
+    const POINT crossing = Screen(0, 0);
+    EXPECT_EQ(At(crossing, 0, -3), RGB(0, 200, 0));
+    EXPECT_EQ(At(crossing, -3, 0), kFill);
+    // The dashed railway: both its colour and the background along its line.
+    const POINT rail = Screen(-1000, 300);
+    int dashes = 0, gaps = 0;
+    for (int x = rail.x + 10; x < rail.x + 100; ++x) {
+        const COLORREF c = m_scene.BasePixel(x, rail.y);
+        dashes += c == RGB(0, 0, 200);
+        gaps += c == kWhite;
+    }
+    EXPECT_GT(dashes, 10);
+    EXPECT_GT(gaps, 10);
+}
+
+TEST_F(PlanViewTest, AreasByStyleAndPattern) {
+    citymap::City city;
+    city.areas[kAreaPark].push_back(Box(-900, -300, -500, 300, u"", kAreaPark));
+    city.areas[kAreaCemetery].push_back(Box(-300, -300, 100, 300, u"", kAreaCemetery));
+    city.areas[kAreaMilitary].push_back(Box(300, -300, 700, 300, u"", kAreaMilitary));
+    city.areas[kAreaForest].push_back(Box(800, -300, 1100, 300, u"", kAreaForest));
+    Table().areaColours[kAreaPark] = RGB(0, 160, 0);
+    Table().areaColours[kAreaCemetery] = RGB(1, 2, 3);
+    Table().areaColours[kAreaMilitary] = RGB(200, 0, 0);
+    Level().areas[kAreaPark] = AreaClassStyle{kAreaStyleSolid, 0, 0};
+    Level().areas[kAreaCemetery] = AreaClassStyle{kAreaStylePattern, kPatternCrosses, 0};
+    Level().areas[kAreaMilitary] = AreaClassStyle{kAreaStylePattern, 12, 0};   // no such pattern
+    Level().areas[kAreaForest] = AreaClassStyle{kAreaStyleHidden, 0, 0};
+    Draw(city);
+    EXPECT_EQ(At(Screen(-700, 0)), RGB(0, 160, 0));
+    // The pattern fills the inside with the picture's own colours; the outline is the table's.
+    const POINT cemetery = Screen(-100, 0);
+    EXPECT_NE(At(cemetery), kWhite);
+    EXPECT_NE(At(cemetery), RGB(1, 2, 3));
+    EXPECT_EQ(At(Screen(-300, 0)), RGB(1, 2, 3));
+    EXPECT_EQ(At(Screen(500, 0)), kWhite);    // pattern 12: no brush, not drawn
+    EXPECT_EQ(At(Screen(500, 300)), kWhite);  // nor outlined
+    EXPECT_EQ(At(Screen(950, 0)), kWhite);    // hidden class
+}
+
+TEST_F(PlanViewTest, OneWayArrowsPointAlongOrAgainstThePoints) {
+    citymap::City city;
+    city.lines[kLineStreet].push_back(Line({{-1000, 400}, {1000, 400}}, u"", kLineStreet, 1));
+    city.lines[kLineStreet].push_back(Line({{-1000, -400}, {1000, -400}}, u"", kLineStreet, 2));
+    city.lines[kLineStreet].push_back(Line({{-1000, 0}, {1000, 0}}, u"", kLineStreet, 0));
+    Level().roads[kLineStreet] = RoadClassStyle{1, 0, 1, 0, 0, RGB(128, 128, 128)};
+    Level().oneWayLength = 8;
+    Level().oneWayHalfWidth = 4;
+    Level().oneWayFill = RGB(0, 0, 255);
+    Level().oneWayOutline = RGB(0, 0, 128);
+    Draw(city);
+    // Along the points (west to east) the arrow's anchor is half-way between the first point and
+    // the middle of the segment, its tip 8 pixels east of it.
+    const POINT west = Screen(-1000, 400), east = Screen(1000, 400);
+    const POINT m{(west.x + (west.x + east.x) / 2) / 2, west.y};
+    EXPECT_EQ(At(m, 5, 0), RGB(0, 0, 255));
+    EXPECT_NE(At(m, -5, 0), RGB(0, 0, 255));
+    // Against the points: from the last point back towards the middle.
+    const POINT last = Screen(1000, -400), first = Screen(-1000, -400);
+    const POINT back{(last.x + (last.x + first.x) / 2) / 2, last.y};
+    EXPECT_EQ(At(back, -5, 0), RGB(0, 0, 255));
+    EXPECT_NE(At(back, 5, 0), RGB(0, 0, 255));
+    for (int x = 0; x < PlanViewScene::kWidth; ++x) {
+        ASSERT_NE(m_scene.BasePixel(x, Screen(0, 0).y - 3), RGB(0, 0, 255)) << x;   // two-way: none
+    }
+    // With length 0 there are none at all, and the label table is left empty.
+    Level().oneWayLength = 0;
+    Draw(city);
+    EXPECT_NE(At(m, 6, 0), RGB(0, 0, 255));
+    EXPECT_EQ(m_scene.m_renderer->m_labels->Count(), 0);
+}
+
+TEST_F(PlanViewTest, PoiIconsStopAtTheLimitAndOutsideTheStrips) {
+    citymap::City city;
+    city.AddPoi(-600, 0, kPoiFuel, u"");
+    city.AddPoi(-300, 0, kPoiHospital, u"");
+    city.AddPoi(0, 0, kPoiTypeCount + 2, u"");   // beyond the strips' cells
+    city.AddPoi(300, 0, kPoiCarPark, u"");
+    for (int t = 0; t < kStylePoiTypeCount; ++t) Level().poiStyles[t] = kPoiStyleMedium;
+    Level().poiIconLimit = 30;
+    Draw(city);
+    ASSERT_EQ(m_scene.m_database.GetDisplayLists()->poiCount, 4);
+    // A 12-pixel icon is copied whole, centred on the point: count the icon's pixels in the
+    // square around each point.
+    auto iconPixels = [&](double east) {
+        const POINT p = Screen(east, 0);
+        int count = 0;
+        for (int dy = -8; dy < 8; ++dy) {
+            for (int dx = -8; dx < 8; ++dx) count += At(p, dx, dy) != kWhite;
+        }
+        return count;
+    };
+    EXPECT_GT(iconPixels(-600), 100);
+    EXPECT_GT(iconPixels(-300), 100);
+    EXPECT_EQ(iconPixels(0), 0);
+    EXPECT_GT(iconPixels(300), 100);
+    EXPECT_LE(iconPixels(300), 144);
+
+    Level().poiIconLimit = 1;
+    Draw(city);
+    int drawn = 0;
+    for (double e : {-600.0, -300.0, 0.0, 300.0}) drawn += iconPixels(e) > 0;
+    EXPECT_EQ(drawn, 1);
+}
+
+TEST_F(PlanViewTest, ExtentBorderBlanksOutsideTheMapUnlessRotated) {
+    citymap::City city;
+    city.areas[kAreaBuiltUp].push_back(Box(-5000, -5000, 5000, 5000, u"", kAreaBuiltUp));
+    Table().areaColours[kAreaBuiltUp] = RGB(200, 200, 100);
+    Level().areas[kAreaBuiltUp] = AreaClassStyle{kAreaStyleSolid, 0, 0};
+    Level().background = RGB(250, 250, 250);
+    Draw(city);
+    // The writer's map rectangle is 5 km by 6 km: at 2.4 km across everything is inside.
+    EXPECT_EQ(m_scene.BasePixel(120, 160), RGB(200, 200, 100));
+    ASSERT_TRUE(m_scene.Query(0, citymap::kCentreX + 22800, citymap::kCentreY));
+    m_scene.m_renderer->DrawBaseMap();
+    // East of the map's edge (2.5 km from the centre) the background returns; the edge is
+    // framed in black.
+    const MapPoint edge = m_scene.m_database.WorldToScreen(AtMetres(2500, 0).first, AtMetres(2500, 0).second);
+    ASSERT_GT(edge.x, 2);
+    ASSERT_LT(edge.x, 238);
+    EXPECT_EQ(m_scene.BasePixel(edge.x - 2, 160), RGB(200, 200, 100));
+    EXPECT_EQ(m_scene.BasePixel(edge.x + 2, 160), RGB(250, 250, 250));
+    EXPECT_EQ(m_scene.BasePixel(edge.x, 160), RGB(0, 0, 0));
+
+    ASSERT_TRUE(m_scene.Query(0, citymap::kCentreX + 22800, citymap::kCentreY, 30));
+    m_scene.m_renderer->DrawBaseMap();
+    int background = 0;
+    for (int x = 0; x < 240; ++x) background += m_scene.BasePixel(x, 160) == RGB(250, 250, 250);
+    // Rotated: no blanking (the area reaches beyond the map's rectangle) and no frame.
+    EXPECT_EQ(background, 0);
+}
+
+TEST_F(PlanViewTest, WithoutAMapOnlyTheBackgroundIsDrawn) {
+    Level().background = RGB(1, 100, 200);
+    m_scene.MakeRenderer(0);
+    m_scene.m_view.SetLevel(0);
+    m_scene.m_renderer->DrawBaseMap();
+    m_scene.m_renderer->ComposeMap(0, 1);
+    for (int y : {0, 160, 319}) EXPECT_EQ(m_scene.BasePixel(120, y), RGB(1, 100, 200));
+}
+
+// The plan view of the writer-made city at three zoom levels, by day and by night, as PNG in
+// the test's working folder ("planview-<level>-<day|night>.png"), for a person to look at.
+TEST(PlanViewPictures, CityAtThreeLevelsByDayAndNight) {
+    PlanViewScene scene;
+    ASSERT_TRUE(scene.LoadStandardProfile()) << scene.m_error;
+    ASSERT_TRUE(scene.OpenMap(citymap::BuildCityMapModel(citymap::BuildCity())));
+    for (int table : {kStyleTableMapDay, kStyleTableMapNight}) {
+        scene.MakeRenderer(table);
+        for (int level : {11, 13, 15}) {
+            ASSERT_TRUE(scene.Query(level, citymap::kCentreX + 1500, citymap::kCentreY - 1000));
+            scene.Draw();
+            const std::string name = "planview-" + std::to_string(level) + (table == kStyleTableMapDay ? "-day" : "-night") + ".png";
+            EXPECT_TRUE(platform::SaveScreenshot((std::filesystem::current_path() / name).string())) << name;
+            // The freeway crosses every one of these views in its own colours.
+            const COLORREF freeway = scene.m_view.CurrentLevelStyle()->roads[kLineFreeway].innerColour;
+            int onFreeway = 0;
+            for (int y = 0; y < 300; ++y) {
+                for (int x = 0; x < 240; x += 3) onFreeway += scene.BasePixel(x, y) == freeway;
+            }
+            EXPECT_GT(onFreeway, 100) << name;
+        }
+    }
+}
+
+}  // namespace
