@@ -110,6 +110,11 @@ RouteManager::RouteManager() { Clear(); }
 
 RouteManager::~RouteManager() { Clear(); }
 
+const RoutePoint& RouteManager::Destination(int index) const {
+    static const RoutePoint kUnset{};
+    return unsigned(index) < unsigned(kMaxDestinations) ? m_destinations[size_t(index)] : kUnset;
+}
+
 void RouteManager::SetSnapFailureNotice(SnapFailureNotice notice, void* context) {
     m_snapFailureNotice = notice;
     m_snapFailureContext = context;

@@ -91,7 +91,8 @@ public:
     void ClearRoute();
 
     int DestinationCount() const { return m_destinationCount; }
-    const RoutePoint& Destination(int index) const { return m_destinations[size_t(index)]; }
+    // An index outside the list gives an unset point.
+    const RoutePoint& Destination(int index) const;
     const RoutePoint& Start() const { return m_start; }
     bool StartChosen() const { return m_startSet != 0; }
     AvoidDescriptor& Avoid() { return m_avoid; }
