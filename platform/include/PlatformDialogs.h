@@ -16,6 +16,9 @@ enum class ModalKind {
     MessageBox,
     PopupMenu,
     PropertySheet,
+    // Not a window: SHRecognizeGesture is about to wait for the stylus (the window is the
+    // gesture's client). A test moves the clock or the stylus from the hook.
+    GestureWait,
 };
 
 // Called on the UI thread when a modal window has been shown and its loop is about to run
@@ -66,5 +69,28 @@ inline constexpr int kDoneButtonId = 0xFFF0;
 
 // Forgets scripted answers, recorded calls and the hook.
 void ResetDialogSeams();
+
+}  // namespace platform
+
+namespace platform {
+
+// ---- The shell ------------------------------------------------------------------------------
+// Whether the simulated taskbar shows (SHFullScreen hides and shows it).
+bool TaskbarVisible();
+// The text SystemParametersInfoW(SPI_GETOEMINFO) gives (default "Tarvoma Linux").
+void SetOemInfo(const std::u16string& text);
+struct RunAtEventCall {
+    std::u16string application;
+    LONG event = 0;
+};
+const std::vector<RunAtEventCall>& RunAtEventCalls();
+// The host folder read for the battery (default "/sys/class/power_supply").
+void SetPowerSupplyFolder(const std::string& hostFolder);
+// The program that opens the browser's URL (default "xdg-open"), and the argument vectors it
+// was started with.
+void SetDocumentOpener(const std::string& program);
+const std::vector<std::vector<std::string>>& OpenerCalls();
+
+void ResetShellSeams();
 
 }  // namespace platform

@@ -12,3 +12,4 @@
 #include "wingdi.h"
 #include "winres.h"
 #include "winctl.h"
+#include "aygshell.h"

@@ -9,6 +9,7 @@
 #include "controls/Controls.h"
 #include "dlg/DialogManager.h"
 #include "menu/Menus.h"
+#include "shellapi/ShellBar.h"
 #include "wm/WmState.h"
 #include "wstr.h"
 
@@ -32,6 +33,8 @@ constexpr BuiltInClass kBuiltInClasses[] = {
     {u"ComboLBox", ComboListProc, kControlExtraBytes, -1},
     {u"Dialog", platform::dlg::DialogClassProc, DLGWINDOWEXTRA, COLOR_WINDOW},
     {u"MenuPopup", platform::menu::MenuPopupProc, kControlExtraBytes, COLOR_MENU},
+    {u"menu_worker", platform::shell::MenuBarProc, kControlExtraBytes, COLOR_BTNFACE},
+    {u"ToolbarWindow32", platform::shell::ToolbarProc, kControlExtraBytes, COLOR_BTNFACE},
     {u"SysListView32", platform::commctrl::ListViewProc, kControlExtraBytes, -1},
     {u"SysTabControl32", platform::commctrl::TabControlProc, kControlExtraBytes, -1},
     {u"msctls_updown32", platform::commctrl::UpDownProc, kControlExtraBytes, -1},
