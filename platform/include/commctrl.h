@@ -30,19 +30,8 @@
 #define NM_SETFOCUS (NM_FIRST - 7)
 #define NM_KILLFOCUS (NM_FIRST - 8)
 
-// Tap-and-hold, as the shell's gesture recogniser reports it to the control's parent.
-#ifndef GN_CONTEXTMENU
-#define GN_CONTEXTMENU 1000
-#endif
-#ifndef PLATFORM_NMRGINFO_DECLARED
-#define PLATFORM_NMRGINFO_DECLARED
-struct NMRGINFO {
-    NMHDR hdr;
-    POINT ptAction;     // screen coordinates of the hold
-    DWORD dwItemSpec;   // the list view item held, or -1
-};
-using PNMRGINFO = NMRGINFO*;
-#endif
+// A tap-and-hold on a list view item reaches its parent as WM_NOTIFY GN_CONTEXTMENU with an
+// NMRGINFO (aygshell.h): ptAction in screen coordinates, dwItemSpec the item or -1.
 
 // Scroll codes of WM_VSCROLL / WM_HSCROLL.
 #ifndef SB_LINEUP
@@ -416,7 +405,11 @@ struct NMUPDOWN {
 #define UDN_DELTAPOS (UDN_FIRST - 1)   // a nonzero answer cancels the step
 
 // ---- Property sheets ------------------------------------------------------------------------
-// The page record (PROPSHEETPAGEW, PSP_x) is in prsht.h.
+// The page record (PROPSHEETPAGEW, PSP_x) is in prsht.h. Its callback (PSP_USECALLBACK) hears:
+#ifndef PSPCB_RELEASE
+#define PSPCB_RELEASE 1
+#define PSPCB_CREATE 2   // 0 keeps the page from being made
+#endif
 
 #define PSH_DEFAULT 0x0000
 #define PSH_PROPTITLE 0x0001
@@ -489,4 +482,3 @@ using LPPSHNOTIFY = PSHNOTIFY*;
 // Runs the sheet modally. Returns 1 when it was closed with Done (OK), 0 when cancelled and -1
 // when it could not be created.
 INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header);
-#define PropertySheet PropertySheetW

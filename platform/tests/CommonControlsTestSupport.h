@@ -8,6 +8,14 @@
 #include "commctrl.h"
 #include "WmTestSupport.h"
 
+// The shell's tap-and-hold notification as the list view sends it (GN_CONTEXTMENU, NMRGINFO).
+constexpr UINT kGnContextMenu = 1000;
+struct HoldInfo {
+    NMHDR hdr;
+    POINT ptAction;
+    DWORD dwItemSpec;
+};
+
 struct Notice {
     UINT code = 0;
     int item = -1;
@@ -63,8 +71,8 @@ protected:
                     WStrCopy(info->item.pszText, info->item.cchTextMax, text.c_str());
                 }
                 if (info->item.mask & LVIF_IMAGE) info->item.iImage = info->item.iItem % 3;
-            } else if (header->code == GN_CONTEXTMENU) {
-                const auto* info = reinterpret_cast<const NMRGINFO*>(lParam);
+            } else if (header->code == kGnContextMenu) {
+                const auto* info = reinterpret_cast<const HoldInfo*>(lParam);
                 n.item = static_cast<int>(info->dwItemSpec);
                 n.at = info->ptAction;
             } else if (header->code == LVN_ITEMACTIVATE || header->code == NM_CLICK) {

@@ -338,11 +338,11 @@ TEST_F(ListViewTest, TapAndHoldReportsTheItemInsteadOfActivating) {
     const POINT p = Middle(ItemRect(2));
     platform::InjectStylusDown(p.x, p.y + 40);
     platform::PumpMessagesFor(400);
-    EXPECT_TRUE(NoticesOf(GN_CONTEXTMENU).empty());
+    EXPECT_TRUE(NoticesOf(kGnContextMenu).empty());
     platform::PumpMessagesFor(200);
     platform::InjectStylusUp(p.x, p.y + 40);
     platform::PumpMessages();
-    const auto holds = NoticesOf(GN_CONTEXTMENU);
+    const auto holds = NoticesOf(kGnContextMenu);
     ASSERT_EQ(holds.size(), 1u);
     EXPECT_EQ(holds[0].item, 2);
     EXPECT_EQ(holds[0].at.x, p.x);
@@ -357,7 +357,7 @@ TEST_F(ListViewTest, TapAndHoldReportsTheItemInsteadOfActivating) {
     platform::PumpMessagesFor(700);
     platform::InjectStylusUp(p.x + 20, p.y + 40);
     platform::PumpMessages();
-    EXPECT_TRUE(NoticesOf(GN_CONTEXTMENU).empty());
+    EXPECT_TRUE(NoticesOf(kGnContextMenu).empty());
 }
 
 TEST_F(ListViewTest, RedrawOffHoldsPaintingUntilTurnedOn) {

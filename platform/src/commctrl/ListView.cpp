@@ -23,6 +23,13 @@ using platform::controls::FillWithColor;
 using platform::controls::FrameWithColor;
 
 constexpr UINT_PTR kHoldTimer = 0x4C56;
+// The shell's tap-and-hold notification (GN_CONTEXTMENU with its NMRGINFO record).
+constexpr UINT kContextMenuCode = 1000;
+struct HoldNotice {
+    NMHDR hdr;
+    POINT ptAction;
+    DWORD dwItemSpec;
+};
 constexpr int kTextCapacity = 260;
 constexpr int kCheckBox = 12;      // the check box square
 constexpr int kCheckColumn = 16;   // room the check box takes at the left of a row
@@ -831,11 +838,11 @@ void HoldElapsed(HWND window, ListView& lv) {
     KillTimer(window, kHoldTimer);
     if (lv.press != Press::Item || lv.moved || lv.held) return;
     lv.held = true;
-    NMRGINFO info{};
+    HoldNotice info{};
     info.ptAction = lv.downPoint;
     ClientToScreen(window, &info.ptAction);
     info.dwItemSpec = static_cast<DWORD>(lv.downItem);
-    SendNotify(window, GN_CONTEXTMENU, &info.hdr);
+    SendNotify(window, kContextMenuCode, &info.hdr);
 }
 
 void Key(HWND window, ListView& lv, UINT key) {
