@@ -1,0 +1,80 @@
+#include "display/ZoomControl.h"
+
+#include "winres.h"
+
+namespace {
+
+// Draws one cell of a bitmap strip with SRCAND or SRCPAINT through a memory device context.
+void BlitCell(HDC target, HDC memory, HBITMAP bitmap, int x, int y, int width, int height, int sourceX, DWORD rop) {
+    if (bitmap == nullptr) {
+        return;
+    }
+    HGDIOBJ held = SelectObject(memory, bitmap);
+    BitBlt(target, x, y, width, height, memory, sourceX, 0, rop);
+    SelectObject(memory, held);
+}
+
+void DrawButton(HDC target, HDC memory, HBITMAP bitmap, const RECT& rect, int atLimit) {
+    const int size = ZoomControl::kButtonSize;
+    BlitCell(target, memory, bitmap, rect.left, rect.top, size, size, 0, SRCAND);
+    BlitCell(target, memory, bitmap, rect.left, rect.top, size, size, atLimit ? 2 * size : size, SRCPAINT);
+}
+
+void FreeBitmap(HBITMAP& bitmap) {
+    if (bitmap != nullptr) {
+        DeleteObject(bitmap);
+        bitmap = nullptr;
+    }
+}
+
+}  // namespace
+
+ZoomControl::~ZoomControl() { FreeBitmaps(); }
+
+void ZoomControl::LoadBitmaps(HINSTANCE instance) {
+    FreeBitmaps();
+    m_knobVertical = LoadBitmapW(instance, MAKEINTRESOURCEW(kBitmapZoomKnobVertical));
+    m_knobHorizontal = LoadBitmapW(instance, MAKEINTRESOURCEW(kBitmapZoomKnobHorizontal));
+    m_zoomIn = LoadBitmapW(instance, MAKEINTRESOURCEW(kBitmapZoomIn));
+    m_zoomOut = LoadBitmapW(instance, MAKEINTRESOURCEW(kBitmapZoomOut));
+}
+
+void ZoomControl::FreeBitmaps() {
+    FreeBitmap(m_knobVertical);
+    FreeBitmap(m_knobHorizontal);
+    FreeBitmap(m_zoomIn);
+    FreeBitmap(m_zoomOut);
+}
+
+void ZoomControl::DrawSlider(HDC dc) const {
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(100, 100, 100));
+    HBRUSH brush = CreateSolidBrush(RGB(180, 180, 180));
+    HGDIOBJ heldPen = SelectObject(dc, pen);
+    HGDIOBJ heldBrush = SelectObject(dc, brush);
+    if (m_horizontal) {
+        RoundRect(dc, m_barRect.left, m_barRect.top + 2, m_barRect.right, m_barRect.top + 10, 5, 5);
+    } else {
+        RoundRect(dc, m_barRect.left + 2, m_barRect.top, m_barRect.left + 10, m_barRect.bottom, 5, 5);
+    }
+    SelectObject(dc, heldPen);
+    SelectObject(dc, heldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+
+    HDC memory = CreateCompatibleDC(dc);
+    if (m_horizontal) {
+        BlitCell(dc, memory, m_knobHorizontal, m_knobX, m_barRect.top, 23, 12, 23, SRCAND);
+        BlitCell(dc, memory, m_knobHorizontal, m_knobX, m_barRect.top, 23, 12, 0, SRCPAINT);
+    } else {
+        BlitCell(dc, memory, m_knobVertical, m_barRect.left, m_knobY, 12, 23, 12, SRCAND);
+        BlitCell(dc, memory, m_knobVertical, m_barRect.left, m_knobY, 12, 23, 0, SRCPAINT);
+    }
+    DeleteDC(memory);
+}
+
+void ZoomControl::DrawButtons(HDC dc, int zoomInAtLimit, int zoomOutAtLimit) const {
+    HDC memory = CreateCompatibleDC(dc);
+    DrawButton(dc, memory, m_zoomIn, m_zoomInRect, zoomInAtLimit);
+    DrawButton(dc, memory, m_zoomOut, m_zoomOutRect, zoomOutAtLimit);
+    DeleteDC(memory);
+}
