@@ -13,3 +13,4 @@
 #include "winres.h"
 #include "winctl.h"
 #include "aygshell.h"
+#include "commctrl.h"

@@ -249,11 +249,11 @@ INT_PTR SheetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-// The sheet's own template: a captioned pop-up with no items of its own.
+// The sheet's own template: a frameless pop-up (its caption is its text) with no items of its own.
 std::vector<WORD> SheetTemplate(const PROPSHEETHEADERW& header) {
     std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
     DLGTEMPLATE fixed{};
-    fixed.style = WS_POPUP | WS_CAPTION | DS_ABSALIGN;
+    fixed.style = WS_POPUP | DS_ABSALIGN;
     fixed.cx = 100;
     fixed.cy = 100;
     std::memcpy(words.data(), &fixed, sizeof(fixed));
