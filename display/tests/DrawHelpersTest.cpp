@@ -6,6 +6,7 @@
 #include <string>
 
 #include "PlatformGdi.h"
+#include "display/tests/BitmapProbe.h"
 #include "winuser.h"
 
 namespace {
@@ -32,21 +33,6 @@ private:
     HBITMAP m_bitmap;
     HGDIOBJ m_held;
 };
-
-SIZE BitmapSize(HBITMAP bitmap) {
-    BITMAP info = {};
-    GetObjectW(bitmap, sizeof(info), &info);
-    return SIZE{info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight};
-}
-
-COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ held = SelectObject(dc, bitmap);
-    const COLORREF colour = GetPixel(dc, x, y);
-    SelectObject(dc, held);
-    DeleteDC(dc);
-    return colour;
-}
 
 class DrawHelpersTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlatformGdi.h"
+#include "display/tests/BitmapProbe.h"
 #include "display/tests/CityMap.h"
 #include "display/tests/PlanViewScene.h"
 #include "shell/settings/RegistryAccess.h"
@@ -12,35 +13,9 @@ namespace {
 using citymap::Box;
 using citymap::Line;
 
-const char kProfile[] = R"(
-title "test"
-table 0
-  level-count 1
-  levels 0
-    scale 2400
-    background #F0F0F0
-    highlight 3 #FF00FF
-table 1 from 0
-table 2 from 0
-table 3 from 0
-table 4 from 0
-table 5 from 0
-)";
+const std::string kProfile = OneLevelProfile("background #F0F0F0\n    highlight 3 #FF00FF");
 
-SIZE SizeOf(const OwnedBitmap& bitmap) {
-    BITMAP info = {};
-    if (!bitmap || GetObjectW(bitmap.Get(), sizeof(info), &info) == 0) return SIZE{0, 0};
-    return SIZE{info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight};
-}
-
-COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ held = SelectObject(dc, bitmap);
-    const COLORREF colour = GetPixel(dc, x, y);
-    SelectObject(dc, held);
-    DeleteDC(dc);
-    return colour;
-}
+SIZE SizeOf(const OwnedBitmap& bitmap) { return BitmapSize(bitmap.Get()); }
 
 class MapRendererTest : public ::testing::Test {
 protected:

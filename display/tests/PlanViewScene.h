@@ -22,6 +22,12 @@
 #include "tools/mb4build/StyleSource.h"
 #include "winres.h"
 
+// A profile of six equal tables of one level, 2400 m across, with `statements` for the level.
+inline std::string OneLevelProfile(const std::string& statements) {
+    return "title \"test\"\ntable 0\n  level-count 1\n  levels 0\n    scale 2400\n    " + statements +
+           "\ntable 1 from 0\ntable 2 from 0\ntable 3 from 0\ntable 4 from 0\ntable 5 from 0\n";
+}
+
 class PlanViewScene {
 public:
     static constexpr int kWidth = 240;

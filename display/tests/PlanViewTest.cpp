@@ -15,21 +15,8 @@ using citymap::AtMetres;
 using citymap::Box;
 using citymap::Line;
 
-// One table of one level, 2400 m across; everything else is set by each test on the level.
-const char kProfile[] = R"(
-title "test"
-table 0
-  level-count 1
-  levels 0
-    scale 2400
-    background #FFFFFF
-    poi-icons 30
-table 1 from 0
-table 2 from 0
-table 3 from 0
-table 4 from 0
-table 5 from 0
-)";
+// Everything but the background and the icon limit is set by each test on the level.
+const std::string kProfile = OneLevelProfile("background #FFFFFF\n    poi-icons 30");
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kCasing = RGB(10, 20, 30);
