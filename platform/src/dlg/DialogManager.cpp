@@ -225,14 +225,17 @@ INT_PTR RunDialog(HINSTANCE instance, std::span<const BYTE> bytes, HWND parent, 
     platform::wm::ModalState* modal = info->modal.get();
     HWND dialog = CreateFromTemplate(instance, bytes, parent, procedure, initParam, info);
     if (dialog == nullptr) return -1;
-    if (!modal->ended) platform::NotifyModalStart(dialog, kind);
-    platform::wm::ModalOptions options;
-    // The owner (its top-level window) takes no input while the dialog runs.
+    // The owner (its top-level window) takes no input while the dialog runs, and is enabled
+    // again before the dialog goes so that it becomes the active window.
     HWND owner = parent;
     while (owner != nullptr && (GetWindowLongW(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
-    options.owner = owner;
+    const bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
+    if (ownerWasEnabled) EnableWindow(owner, FALSE);
+    if (!modal->ended) platform::NotifyModalStart(dialog, kind);
+    platform::wm::ModalOptions options;
     options.preTranslate = [dialog](MSG& message) { return IsDialogMessageW(dialog, &message) != FALSE; };
     const INT_PTR result = platform::wm::RunModalLoop(*modal, options);
+    if (ownerWasEnabled) EnableWindow(owner, TRUE);
     if (IsWindow(dialog)) DestroyWindow(dialog);
     return result;
 }
