@@ -54,7 +54,8 @@ TEST_F(DialogTest, TemplateWithEveryControlKindRunsModalAndReturnsTheEndDialogVa
             EXPECT_EQ(actual.left - origin.x, expected.left);
             EXPECT_EQ(actual.top - origin.y, expected.top);
             EXPECT_EQ(actual.right - actual.left, expected.right - expected.left);
-            EXPECT_EQ(actual.bottom - actual.top, expected.bottom - expected.top);
+            // A drop-down list's template height is the room of its list; the field is one row.
+            if (c.id != 1050) EXPECT_EQ(actual.bottom - actual.top, expected.bottom - expected.top);
             EXPECT_NE(SendMessageW(control, WM_GETFONT, 0, 0), 0);   // the dialog font
         }
         // The bitmap named by the picture's ordinal title.

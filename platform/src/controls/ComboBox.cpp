@@ -99,6 +99,18 @@ void Drop(HWND window, ComboState& state) {
     SetCapture(list);
 }
 
+// The field is one row high; the template's height is the dropped list's room.
+void FitHeight(HWND window, const ComboState& state) {
+    HDC dc = GetDC(window);
+    HGDIOBJ previous = SelectControlFont(dc, state.font);
+    const int height = TextHeight(dc) + 6;
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    RECT rect{};
+    GetClientRect(window, &rect);
+    SetWindowPos(window, nullptr, 0, 0, rect.right, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Select(HWND window, ComboState& state, int index, bool notify) {
     const int previous = state.items.selection;
     state.items.selection = state.items.Valid(index) ? index : -1;
@@ -128,6 +140,7 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (state == nullptr) return message == WM_CREATE ? -1 : DefWindowProcW(window, message, wParam, lParam);
     LRESULT common = 0;
     if (HandleFontAndPaint(window, message, wParam, lParam, state->font, [&](HDC dc) { Paint(window, *state, dc); }, common)) {
+        if (message == WM_SETFONT) FitHeight(window, *state);
         return common;
     }
     if (const UINT listMessage = ListMessageFor(message)) {
@@ -142,7 +155,9 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
     switch (message) {
-    case WM_CREATE: return 0;
+    case WM_CREATE:
+        FitHeight(window, *state);
+        return 0;
     case WM_DESTROY:
         if (state->list != nullptr) ComboListClosed(window, -1);
         return 0;
