@@ -30,7 +30,7 @@ struct Setup {
         graph.Attach(net.block.data(), net.block.size());
         planner.Open(&graph, nullptr, 9, 11, nullptr);
         planner.Search(0, 0, options);
-        oracle = std::make_unique<DijkstraOracle>(net, planner, options.routeMode);
+        oracle = std::make_unique<DijkstraOracle>(graph, planner);
         std::mt19937 random(3);
         for (int i = 0; i < kPairs; ++i) {
             pairs.emplace_back(int32_t(random() % uint32_t(graph.NodeCount())),

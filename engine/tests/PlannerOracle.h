@@ -62,15 +62,25 @@ public:
     using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
                                         boost::property<boost::edge_weight_t, int64_t>>;
 
-    // The graph with each link weighted as the planner weighs it under `mode`.
-    DijkstraOracle(const OracleNetwork& net, RoutePlanner& planner, int32_t mode) : m_graph(net.nodes.size()) {
-        for (size_t u = 0; u < net.nodes.size(); ++u) {
-            for (const auto& link : net.nodes[u].links) {
-                const float cost = planner.LinkCost(link.roadClass, float(link.length), link.linkId);
-                boost::add_edge(u, size_t(link.neighbour), int64_t(int32_t(cost)), m_graph);
+    // The graph's links, each weighted as the planner weighs it under the options of its last
+    // search (at most 13 links per node, as every reader of the graph).
+    DijkstraOracle(const RoadGraph& graph, const RoutePlanner& planner) : m_graph(size_t(graph.NodeCount())) {
+        RoadNode node;
+        for (int32_t u = 0; u < graph.NodeCount(); ++u) {
+            if (!graph.ReadNode(u, &node)) {
+                continue;
+            }
+            for (int k = 0; k < node.UsableLinks(); ++k) {
+                const RoadLink& link = node.links[size_t(k)];
+                if (link.neighbour < 0 || link.neighbour >= graph.NodeCount()) {
+                    continue;
+                }
+                const float cost = planner.LinkCost(RoadGraph::LinkClass(link.lengthAndClass),
+                                                    float(RoadGraph::LinkLength(link.lengthAndClass)), link.linkId);
+                boost::add_edge(size_t(u), size_t(link.neighbour), int64_t(int32_t(cost)), m_graph);
             }
         }
-        m_distance.resize(net.nodes.size());
+        m_distance.resize(size_t(graph.NodeCount()));
     }
     // Cheapest cost from `start` to every node; -1 where none.
     void Run(int32_t start) {

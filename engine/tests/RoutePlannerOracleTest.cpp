@@ -30,7 +30,7 @@ void ExpectPlannerMatchesDijkstra(const OracleCase& c, uint32_t seed) {
         const AvoidDescriptor options{mode, nullptr, 0, -1};
         // The costs of a mode are those of the options of a search.
         ASSERT_EQ(planner.Search(0, 0, options), 1);
-        DijkstraOracle oracle(net, planner, mode);
+        DijkstraOracle oracle(graph, planner);
         for (int p = 0; p < c.pairs; ++p) {
             const int32_t start = int32_t(random() % uint32_t(n));
             const int32_t target = int32_t(random() % uint32_t(n));
