@@ -14,3 +14,4 @@
 #include "winctl.h"
 #include "aygshell.h"
 #include "commctrl.h"
+#include "commdlg.h"

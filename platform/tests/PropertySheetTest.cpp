@@ -209,9 +209,6 @@ TEST_F(PropertySheetTest, TabsSitAtTheBottomAndATapChangesPage) {
 
 TEST_F(PropertySheetTest, APageCanRefuseToBeLeftOrApplied) {
     HWND main = Top({0, 0, 240, 320});
-    static int round = 0;
-    round = 0;
-    s_parentHandler = nullptr;
     platform::SetModalStartHook([](HWND sheet, platform::ModalKind) {
         s_refuseLeave = 0;
         EXPECT_FALSE(SendMessageW(sheet, PSM_SETCURSEL, 1, 0));   // page 0 keeps the sheet
