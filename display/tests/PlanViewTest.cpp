@@ -8,6 +8,7 @@
 #include "display/MapArrows.h"
 #include "display/tests/CityMap.h"
 #include "display/tests/PlanViewScene.h"
+#include "tools/q37-mapgen/TaiwanMapGenerator.h"
 
 namespace {
 
@@ -206,28 +207,50 @@ TEST_F(PlanViewTest, WithoutAMapOnlyTheBackgroundIsDrawn) {
     for (int y : {0, 160, 319}) EXPECT_EQ(m_scene.BasePixel(120, y), RGB(1, 100, 200));
 }
 
-// The plan view of the writer-made city at three zoom levels, by day and by night, as PNG in
-// the test's working folder ("planview-<level>-<day|night>.png"), for a person to look at.
-TEST(PlanViewPictures, CityAtThreeLevelsByDayAndNight) {
+// Draws the map at three zoom levels, by day and by night, as PNG in the test's working folder
+// ("planview-<name>-<level>-<day|night>.png"), for a person to look at.
+void DrawPictures(const mapwriter::MapModel& model, const std::string& name, int32_t centreX, int32_t centreY) {
     PlanViewScene scene;
     ASSERT_TRUE(scene.LoadStandardProfile()) << scene.m_error;
-    ASSERT_TRUE(scene.OpenMap(citymap::BuildCityMapModel(citymap::BuildCity())));
+    ASSERT_TRUE(scene.OpenMap(model));
     for (int table : {kStyleTableMapDay, kStyleTableMapNight}) {
         scene.MakeRenderer(table);
         for (int level : {11, 13, 15}) {
-            ASSERT_TRUE(scene.Query(level, citymap::kCentreX + 1500, citymap::kCentreY - 1000));
+            ASSERT_TRUE(scene.Query(level, centreX, centreY));
             scene.Draw();
-            const std::string name = "planview-" + std::to_string(level) + (table == kStyleTableMapDay ? "-day" : "-night") + ".png";
-            EXPECT_TRUE(platform::SaveScreenshot((std::filesystem::current_path() / name).string())) << name;
-            // The freeway crosses every one of these views in its own colours.
-            const COLORREF freeway = scene.m_view.CurrentLevelStyle()->roads[kLineFreeway].innerColour;
-            int onFreeway = 0;
+            const std::string file = "planview-" + name + "-" + std::to_string(level) +
+                                     (table == kStyleTableMapDay ? "-day" : "-night") + ".png";
+            EXPECT_TRUE(platform::SaveScreenshot((std::filesystem::current_path() / file).string())) << file;
+            // Streets cross every one of these views in their own colours.
+            const LevelStyle* style = scene.m_view.CurrentLevelStyle();
+            int onRoads = 0;
             for (int y = 0; y < 300; ++y) {
-                for (int x = 0; x < 240; x += 3) onFreeway += scene.BasePixel(x, y) == freeway;
+                for (int x = 0; x < 240; x += 3) {
+                    const COLORREF c = scene.BasePixel(x, y);
+                    onRoads += c == style->roads[kLineArterial].innerColour || c == style->roads[kLineStreet].innerColour;
+                }
             }
-            EXPECT_GT(onFreeway, 100) << name;
+            EXPECT_GT(onRoads, 100) << file;
         }
     }
+}
+
+TEST(PlanViewPictures, CityAtThreeLevelsByDayAndNight) {
+    DrawPictures(citymap::BuildCityMapModel(citymap::BuildCity()), "city", citymap::kCentreX + 1500,
+                 citymap::kCentreY - 1000);
+}
+
+// The demo map as the build makes it: Taipei, 30000 road links.
+TEST(PlanViewPictures, DemoMapAtThreeLevelsByDayAndNight) {
+    mapgen::GenerateOptions options;
+    options.seed = 2026;
+    options.targetLinks = 30000;
+    options.counties = {u"臺北市"};
+    options.mapId = u"TWDEMO-TAIPEI";
+    mapwriter::MapModel model;
+    std::string error;
+    ASSERT_TRUE(mapgen::GenerateTaiwanMap(options, model, nullptr, &error)) << error;
+    DrawPictures(model, "demo", model.header.originX, model.header.originY);
 }
 
 }  // namespace
