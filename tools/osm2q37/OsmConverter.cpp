@@ -174,7 +174,7 @@ public:
     std::vector<RestrictionData> restrictions;
     std::vector<std::pair<std::u16string, Point>> places;
     size_t nodes = 0;
-    size_t skippedWays = 0;
+    size_t cutWays = 0;
     std::string badCoordinate;
 
     void node(const osmium::Node& n) {
@@ -197,26 +197,39 @@ public:
     }
 
     void way(const osmium::Way& w) {
-        const osmium::TagList& tags = w.tags();
-        const osmium::WayNodeList& nodes = w.nodes();
+        // An extract cut at its edge leaves ways with nodes it does not hold: each run of nodes
+        // it holds is kept as a way of its own.
         std::vector<Point> points;
         std::vector<int64_t> refs;
-        for (const osmium::NodeRef& ref : nodes) {
-            if (!ref.location().valid()) {
-                ++skippedWays;
-                return;
+        bool cut = false;
+        for (const osmium::NodeRef& ref : w.nodes()) {
+            if (ref.location().valid()) {
+                points.emplace_back(ToMap(ref.location().x()), ToMap(ref.location().y()));
+                refs.push_back(ref.ref());
+                continue;
             }
-            points.emplace_back(ToMap(ref.location().x()), ToMap(ref.location().y()));
-            refs.push_back(ref.ref());
+            cut = true;
+            Way(w, std::move(points), std::move(refs), true);
+            points.clear();
+            refs.clear();
         }
+        if (cut) {
+            ++cutWays;
+        }
+        Way(w, std::move(points), std::move(refs), cut);
+    }
+
+    void Way(const osmium::Way& w, std::vector<Point> points, std::vector<int64_t> refs, bool cut) {
         if (points.size() < 2) {
             return;
         }
+        const osmium::TagList& tags = w.tags();
+        const osmium::WayNodeList& nodes = w.nodes();
         const std::u16string name = Name(tags);
         const char* highway = tags["highway"];
         const bool ferry = tags.has_tag("route", "ferry");
         const int roadClass = ferry ? kLineFerry : highway ? RoadClassOf(highway, name) : -1;
-        const bool closed = nodes.front().ref() == nodes.back().ref() && points.size() >= 4;
+        const bool closed = !cut && nodes.front().ref() == nodes.back().ref() && points.size() >= 4;
         if (roadClass >= 0 && !(closed && tags.has_tag("area", "yes"))) {
             WayData way;
             way.id = w.id();
@@ -224,9 +237,12 @@ public:
             way.points = points;
             way.roadClass = roadClass;
             way.name = name;
-            const char* en = tags["name:en"];
-            if (en && Text(en) != name) {
-                way.secondName = Text(en);
+            // The Chinese name, or else the English one, as the second name when it differs.
+            for (const char* key : {"name:zh", "name:en"}) {
+                const std::u16string other = Text(tags[key]);
+                if (way.secondName.empty() && !other.empty() && other != name) {
+                    way.secondName = other;
+                }
             }
             const char* oneway = tags["oneway"];
             const std::string o = oneway ? oneway : "";
@@ -304,9 +320,8 @@ public:
 
 private:
     static std::u16string Name(const osmium::TagList& tags) {
-        const char* zh = tags["name:zh"];
         const char* name = tags["name"];
-        return Text(zh ? zh : name);
+        return Text(name ? name : tags["name:zh"]);
     }
 
     void Tagged(const osmium::TagList& tags, Point at) {
@@ -324,7 +339,11 @@ private:
         const char* number = tags["addr:housenumber"];
         const char* street = tags["addr:street"];
         if (number && street) {
-            addresses.push_back(AddressData{at, Text(tags["addr:city"]), Text(tags["addr:district"]), Text(street), number});
+            std::u16string city = Text(tags["addr:city"]);
+            if (!city.empty() && city[0] == u'台') {
+                city[0] = u'臺';  // 台北市 and 臺北市 are one city; the official form is kept
+            }
+            addresses.push_back(AddressData{at, city, Text(tags["addr:district"]), Text(street), number});
         }
     }
 };
@@ -681,7 +700,8 @@ bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapw
         stats->areas = collector.areas.size();
         stats->addresses = collector.addresses.size();
         stats->doorNumbers = doorNumbers;
-        stats->skippedWays = collector.skippedWays + dropped;
+        stats->cutWays = collector.cutWays;
+        stats->droppedLinks = dropped;
     }
     return true;
 }

@@ -28,7 +28,8 @@ struct ConvertStats {
     size_t areas = 0;
     size_t addresses = 0;     // addr:* points
     size_t doorNumbers = 0;
-    size_t skippedWays = 0;   // ways with nodes missing from the extract
+    size_t cutWays = 0;       // ways with nodes missing from the extract (their other parts are kept)
+    size_t droppedLinks = 0;  // links left out: a node record holds at most 13
 };
 
 // Reads the extract at `path` and fills `model`. False with `error` for an unreadable or broken

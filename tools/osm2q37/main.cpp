@@ -51,9 +51,11 @@ int main(int argc, char** argv) {
     std::printf("%s: %zu highways, %zu links, %zu turn bans, %zu POIs, %zu areas, %zu door numbers, %zu bytes\n",
                 output.c_str(), stats.highways, stats.links, stats.restrictions, stats.pois, stats.areas,
                 stats.doorNumbers, image.size());
-    if (stats.skippedWays) {
-        std::printf("%zu ways left out (nodes missing from the extract, or junctions of more than 13 links)\n",
-                    stats.skippedWays);
+    if (stats.cutWays) {
+        std::printf("%zu ways cut where their nodes are missing from the extract\n", stats.cutWays);
+    }
+    if (stats.droppedLinks) {
+        std::printf("%zu links left out at junctions of more than 13 links\n", stats.droppedLinks);
     }
     return 0;
 }

@@ -1,0 +1,192 @@
+#include "tools/osm2q37/OsmConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "display/MapClasses.h"
+#include "tools/q37-mapgen/tests/MapChecks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOsmDir = std::string(TARVOMA_SHARED_DATA) + "/osm/";
+
+struct Converted {
+    mapwriter::MapModel model;
+    osm2q37::ConvertStats stats;
+};
+
+// Converts a shared extract, or skips the test when the data is absent.
+#define CONVERT_OR_SKIP(out, file, options)                                                    \
+    if (!fs::exists(kOsmDir + file)) {                                                         \
+        GTEST_SKIP() << "no " << kOsmDir << file;                                              \
+    }                                                                                          \
+    {                                                                                          \
+        std::string error;                                                                     \
+        ASSERT_TRUE(osm2q37::ConvertOsmFile(kOsmDir + file, options, out.model, &out.stats, &error)) << error; \
+    }
+
+TEST(OsmConverter, HighwayKindsAndTaiwaneseNamesGiveRoadClasses) {
+    const struct {
+        const char* highway;
+        const char16_t* name;
+        int roadClass;
+    } cases[] = {{"motorway", u"國道1號", kLineFreeway},   {"motorway_link", u"", kLineRamp},
+                 {"trunk", u"", kLineExpressway},         {"primary", u"中山北路二段", kLineProvincial},
+                 {"secondary", u"", kLineCounty},         {"tertiary", u"", kLineTownship},
+                 {"residential", u"天津街", kLineStreet}, {"residential", u"南京西路12巷", kLineLane},
+                 {"service", u"南京西路12巷13弄", kLineAlley}, {"living_street", u"", kLineLane},
+                 {"footway", u"", -1},                    {"cycleway", u"", -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(osm2q37::RoadClassOf(c.highway, c.name), c.roadClass) << c.highway;
+    }
+    EXPECT_EQ(osm2q37::HouseNumberValue("12"), 12);
+    EXPECT_EQ(osm2q37::HouseNumberValue("12之3"), 12);
+    EXPECT_EQ(osm2q37::HouseNumberValue("7-1號"), 7);
+    EXPECT_EQ(osm2q37::HouseNumberValue("A3"), 0);
+}
+
+TEST(OsmConverter, TaipeiExtractRoutesBetweenTwoRealAddresses) {
+    Converted c;
+    CONVERT_OR_SKIP(c, "taipei-zhongshan.osm", osm2q37::ConvertOptions{});
+    EXPECT_GT(c.stats.restrictions, 0u);
+    EXPECT_GT(c.stats.doorNumbers, 500u);
+    maptest::OpenedMap map;
+    ASSERT_EQ(map.Open(c.model), 1);
+    MapDatabase& db = map.db;
+    ASSERT_EQ(db.FindCounty(u"臺北市"), 0);
+    EXPECT_GE(db.FindTown(0, u"中山區"), 0);
+    EXPECT_GT(maptest::ViewEntries(db, db.Header().originX, db.Header().originY, 4000), 10);
+
+    // A real street by name, and by house number on it.
+    const SearchResults& street = maptest::Search(db, maptest::Request(kSearchNamePrefix, u"中山北路二段"));
+    ASSERT_GT(street.lineCount, 0);
+    EXPECT_EQ(maptest::Utf8(street.lines[0].name), "中山北路二段");
+    SearchRequest numbered = maptest::Request(kSearchAddress, u"臺北市中山區中山北路二段16巷");
+    numbered.houseNumber = 5;
+    const SearchResults& lane = maptest::Search(db, numbered);
+    ASSERT_GT(lane.lineCount, 0);
+    EXPECT_EQ(maptest::Utf8(lane.lines[0].name), "中山北路二段16巷");
+
+    // Two real addresses from the door-number table, and the route between them. Every road of
+    // the extract is one-way and several lead out of it, so the first address on 南京 roads
+    // that can be reached is taken.
+    const SearchResults& first = maptest::Search(db, maptest::Request(kSearchDoorNumber, u"中山北路二段9號", 0));
+    ASSERT_GT(first.poiCount, 0);
+    const SearchResult from = first.pois[0];
+    const SearchResults& found = maptest::Search(db, maptest::Request(kSearchDoorNumber, u"南京", 0));
+    ASSERT_GT(found.poiCount, 10);
+    const std::vector<SearchResult> targets(found.pois, found.pois + found.poiCount);
+    int routed = 0;
+    for (const SearchResult& to : targets) {
+        int64_t metres = 0;
+        int steps = 0;
+        if (maptest::Route(db, from.x, from.y, to.x, to.y, &metres, &steps) == 1) {
+            EXPECT_GE(steps, 2) << maptest::Utf8(to.name);
+            EXPECT_GT(double(metres), 0.8 * db.Distance(from.x, from.y, to.x, to.y) - 200) << maptest::Utf8(to.name);
+            ++routed;
+        }
+    }
+    EXPECT_GT(routed, 0);
+    std::printf("routes from %s to %d of %zu addresses on 南京 roads\n", maptest::Utf8(from.name).c_str(), routed,
+                targets.size());
+}
+
+TEST(OsmConverter, LiechtensteinRoutesBetweenTwoIntersections) {
+    Converted c;
+    osm2q37::ConvertOptions options;
+    options.county = u"Liechtenstein";
+    CONVERT_OR_SKIP(c, "liechtenstein-2013-08-03.osm.pbf", options);
+    EXPECT_GT(c.stats.links, 2000u);
+    maptest::OpenedMap map;
+    ASSERT_EQ(map.Open(c.model), 1);
+    MapDatabase& db = map.db;
+    EXPECT_EQ(maptest::Utf8(db.CountyName(0)), "Liechtenstein");
+    const int vaduz = db.FindTown(0, u"Vaduz");
+    const int balzers = db.FindTown(0, u"Balzers");
+    ASSERT_GE(vaduz, 0);
+    ASSERT_GE(balzers, 0);
+    const MapPoint v = db.TownPosition(0, vaduz);
+    EXPECT_GT(maptest::ViewEntries(db, v.x, v.y, 5000), 20);
+    const SearchResults& road = maptest::Search(db, maptest::Request(kSearchRoad, u"Landstrasse"));
+    ASSERT_GT(road.lineCount, 0);
+    EXPECT_EQ(maptest::Utf8(road.lines[0].name), "Landstrasse");
+
+    // Roads crossing the Landstrasse in its district, and a route from the first crossing to
+    // the last.
+    const SearchResults& crossings = maptest::Search(
+        db, maptest::Request(kSearchCrossingRoads, u"Landstrasse", road.lines[0].county, road.lines[0].town));
+    ASSERT_GE(crossings.poiCount, 2);
+    const SearchResult a = crossings.pois[0];
+    const SearchResult b = crossings.pois[crossings.poiCount - 1];
+    EXPECT_EQ(maptest::Route(db, a.x, a.y, b.x, b.y), 1) << maptest::Utf8(a.name) << " -> " << maptest::Utf8(b.name);
+    // And across the country, Vaduz to Balzers.
+    const MapPoint z = db.TownPosition(0, balzers);
+    int64_t metres = 0;
+    ASSERT_EQ(maptest::Route(db, v.x, v.y, z.x, z.y, &metres), 1);
+    const double straight = db.Distance(v.x, v.y, z.x, z.y);
+    EXPECT_GT(double(metres), 0.9 * straight);
+    EXPECT_LT(double(metres), 2.5 * straight);
+}
+
+class OsmConverterErrors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("osm2q37-" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = (m_dir / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::string Convert(const std::string& path) {
+        mapwriter::MapModel model;
+        std::string error;
+        EXPECT_FALSE(osm2q37::ConvertOsmFile(path, {}, model, nullptr, &error));
+        return error;
+    }
+    fs::path m_dir;
+};
+
+const char kHeader[] = "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6' generator='test'>\n";
+
+TEST_F(OsmConverterErrors, BadInputIsReportedAndNoOutputIsLeft) {
+    EXPECT_NE(Convert((m_dir / "missing.osm").string()).find("cannot read"), std::string::npos);
+    EXPECT_NE(Convert(Write("broken.osm", std::string(kHeader) + "<node id='1' lat=")).find("cannot read"),
+              std::string::npos);
+    const std::string noRoads = Write("noroads.osm", std::string(kHeader) +
+                                                         "<node id='1' lat='25.0' lon='121.5'/>\n"
+                                                         "<node id='2' lat='25.1' lon='121.5'/>\n"
+                                                         "<way id='3'><nd ref='1'/><nd ref='2'/>"
+                                                         "<tag k='highway' v='footway'/></way>\n</osm>\n");
+    EXPECT_NE(Convert(noRoads).find("no roads"), std::string::npos);
+    const std::string outside = Write("outside.osm", std::string(kHeader) +
+                                                         "<node id='1' lat='95.0' lon='121.5'/>\n"
+                                                         "<node id='2' lat='25.1' lon='121.5'/>\n"
+                                                         "<way id='3'><nd ref='1'/><nd ref='2'/>"
+                                                         "<tag k='highway' v='primary'/></way>\n</osm>\n");
+    EXPECT_NE(Convert(outside).find("outside the map"), std::string::npos);
+
+    // The tool keeps an existing output as it was and leaves no partial file beside it.
+    const std::string output = (m_dir / "out.Q37").string();
+    std::ofstream(output) << "previous";
+    const std::string command = std::string(OSM2Q37_PROGRAM) + " " + noRoads + " " + output + " 2>/dev/null";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    std::ifstream kept(output);
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "previous");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_dir)) {
+        ++files;
+    }
+    EXPECT_EQ(files, 4u);  // the three inputs and the kept output
+}
+
+}  // namespace
