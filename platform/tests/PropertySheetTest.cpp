@@ -7,6 +7,7 @@
 
 #include "CommonControlsTestSupport.h"
 #include "PlatformDialogs.h"
+#include "aygshell.h"
 
 namespace {
 
@@ -109,6 +110,9 @@ protected:
         if (message == PSCB_GETVERSION) return 0x20C;
         if (message == PSCB_INITIALIZED) {
             s_sheet = sheet;
+            // As the program does: full screen with a Done button, then the tabs to the bottom.
+            SHINITDLGINFO init{SHIDIM_FLAGS, sheet, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
+            SHInitDialog(&init);
             HWND tab = GetWindow(sheet, GW_CHILD);
             SetWindowLongW(tab, GWL_STYLE, GetWindowLongW(tab, GWL_STYLE) | TCS_BOTTOM);
         }
@@ -182,6 +186,8 @@ TEST_F(PropertySheetTest, TabsSitAtTheBottomAndATapChangesPage) {
     static RECT pageRect{};
     static WCHAR className[32];
     static HWND firstChild = nullptr;
+    static COLORREF stripPixel = 0;
+    static RECT doneRect{};
     platform::SetModalStartHook([](HWND sheet, platform::ModalKind) {
         tabSeen = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
         firstChild = GetWindow(sheet, GW_CHILD);
@@ -194,7 +200,12 @@ TEST_F(PropertySheetTest, TabsSitAtTheBottomAndATapChangesPage) {
         POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
         ClientToScreen(tabSeen, &p);
         platform::InjectTap(p.x, p.y);
-        PostMessageW(sheet, WM_COMMAND, IDOK, 0);
+        platform::PumpMessages();
+        stripPixel = platform::ScreenPixel(tabRect.right - 3, tabRect.bottom - 3);
+        // The one Done button is above the page, at its top right.
+        HWND done = GetDlgItem(sheet, platform::kDoneButtonId);
+        GetWindowRect(done, &doneRect);
+        platform::InjectTap((doneRect.left + doneRect.right) / 2, (doneRect.top + doneRect.bottom) / 2);
     });
     PROPSHEETHEADERW header = Header(main, 0);
     EXPECT_EQ(PropertySheetW(&header), 1);
@@ -203,6 +214,9 @@ TEST_F(PropertySheetTest, TabsSitAtTheBottomAndATapChangesPage) {
     EXPECT_EQ(tabRect.bottom, 320);
     EXPECT_GT(tabRect.top, 250);
     EXPECT_EQ(pageRect.bottom, tabRect.top);
+    EXPECT_EQ(stripPixel, GetSysColor(COLOR_BTNFACE));   // the tab strip, right of the tabs
+    EXPECT_EQ(doneRect.right, 238);
+    EXPECT_GE(doneRect.top, pageRect.top);
     EXPECT_EQ(EventsOf(2).front(), static_cast<UINT>(WM_INITDIALOG));
     EXPECT_EQ(EventsOf(0), (std::vector<UINT>{WM_INITDIALOG, PSN_SETACTIVE, PSN_KILLACTIVE, PSN_APPLY, WM_DESTROY}));
 }

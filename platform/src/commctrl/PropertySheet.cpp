@@ -26,6 +26,11 @@ namespace platform::commctrl {
 namespace {
 
 constexpr int kTabControlId = 0x3020;
+// The sheet's own Done button, at the top right over the pages: made before any page, so it
+// lies above them and below the tab control, which stays the sheet's first child. The shell's
+// dialog initialisation finds it and adds no other.
+constexpr int kDoneWidth = 32;
+constexpr int kDoneHeight = 20;
 constexpr int kTitleCapacity = 128;
 
 struct Page {
@@ -40,6 +45,7 @@ struct Sheet {
     std::vector<std::unique_ptr<Page>> pages;
     HWND window = nullptr;
     HWND tab = nullptr;
+    HWND done = nullptr;
     int current = -1;
     bool closing = false;
     platform::wm::ModalState modal;
@@ -118,6 +124,7 @@ void Layout(Sheet& sheet) {
     }
     for (auto& page : sheet.pages)
         if (page->window) MoveWindow(page->window, pages.left, pages.top, pages.right - pages.left, pages.bottom - pages.top, TRUE);
+    if (sheet.done) MoveWindow(sheet.done, client.right - kDoneWidth - 2, pages.top + 2, kDoneWidth, kDoneHeight, TRUE);
 }
 
 bool CreatePage(Sheet& sheet, int index) {
@@ -284,6 +291,9 @@ INT_PTR Run(Sheet& sheet) {
         DestroyWindow(sheet.window);
         return -1;
     }
+    sheet.done = CreateWindowExW(0, u"BUTTON", u"ok", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, kDoneWidth, kDoneHeight,
+                                 sheet.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(platform::kDoneButtonId)),
+                                 header.hInstance, nullptr);
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(sheet.window, WM_GETFONT, 0, 0));
     if (font) SendMessageW(sheet.tab, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     for (size_t i = 0; i < sheet.pages.size(); ++i) {
