@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "aygshell.h"
 #include "shell/settings/RegistryKey.h"
 #include "winfile.h"
 #include "wstr.h"
@@ -25,6 +26,30 @@ void EntryPath(int n, WCHAR (&path)[64]) {
 }
 
 }  // namespace
+
+namespace {
+
+bool OemInfoBegins(const WCHAR* prefix) {
+    WCHAR oem[128] = {};
+    if (!SystemParametersInfoW(SPI_GETOEMINFO, sizeof(oem), oem, 0)) return false;
+    oem[127] = 0;
+    return OemInfoNamesModel(oem, prefix);
+}
+
+}  // namespace
+
+int SetInputPanelVisible(bool show) {
+    SIPINFO info = {};
+    info.cbSize = sizeof(info);
+    if (!SHSipInfo(SPI_GETSIPINFO, 0, &info, 0)) return 0;
+    info.fdwFlags = show ? (info.fdwFlags | SIPF_ON) : (info.fdwFlags & ~static_cast<DWORD>(SIPF_ON));
+    SHSipInfo(SPI_SETSIPINFO, 0, &info, 0);
+    return 1;
+}
+
+bool IsIpaqHw69() { return OemInfoBegins(u"hp iPAQ hw69"); }
+
+bool IsIpaqHw65() { return OemInfoBegins(u"hp iPAQ hw65"); }
 
 bool FileExists(const WCHAR* path) {
     HANDLE file = CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);

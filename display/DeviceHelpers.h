@@ -1,8 +1,15 @@
 #pragma once
-// Device helpers: whether a file exists, and the Bluetooth stack's browser pop-up, which the
-// program switches off in every auto-connect entry while it runs.
+// Device helpers: the soft input panel, the two device models the program treats apart, whether
+// a file exists, and the Bluetooth stack's browser pop-up, which the program switches off in
+// every auto-connect entry while it runs.
 
 #include "wintypes.h"
+
+// Shows or hides the input panel: 1, or 0 when its state cannot be read.
+int SetInputPanelVisible(bool show);
+// The OEM information text begins with "hp iPAQ hw69" / "hp iPAQ hw65", letter case ignored.
+bool IsIpaqHw69();
+bool IsIpaqHw65();
 
 // The file opens for reading.
 bool FileExists(const WCHAR* path);

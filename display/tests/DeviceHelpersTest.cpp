@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PlatformDialogs.h"
 #include "PlatformTestRoot.h"
 #include "shell/settings/RegistryKey.h"
 #include "tools/mapwriter/MapWriter.h"
@@ -49,6 +50,16 @@ TEST(DeviceHelpersTest, FilesAndModels) {
     EXPECT_FALSE(OemInfoNamesModel(u"hp iPAQ hw65", u"hp iPAQ hw69"));
     EXPECT_FALSE(OemInfoNamesModel(u"hp iPAQ", u"hp iPAQ hw69"));
     EXPECT_FALSE(OemInfoNamesModel(nullptr, u"hp iPAQ hw69"));
+    platform::SetOemInfo(u"HP iPAQ hw6515 Mobile Messenger");
+    EXPECT_TRUE(IsIpaqHw65());
+    EXPECT_FALSE(IsIpaqHw69());
+    platform::SetOemInfo(u"hp iPAQ hw6945");
+    EXPECT_TRUE(IsIpaqHw69());
+    platform::SetOemInfo(u"Tarvoma Linux");
+    EXPECT_FALSE(IsIpaqHw65());
+    // There is no input panel here, but its state reads and writes.
+    EXPECT_EQ(SetInputPanelVisible(true), 1);
+    EXPECT_EQ(SetInputPanelVisible(false), 1);
 }
 
 }  // namespace
