@@ -424,4 +424,84 @@ TEST_F(ListViewTest, IconViewLaysOutCellsWithTheNormalImages) {
     EXPECT_TRUE(ImageList_Destroy(images));
 }
 
+TEST_F(ListViewTest, ArrowKeysMoveTheSelectionAndReturnActivates) {
+    Make(LVS_REPORT | LVS_SINGLESEL | LVS_NOCOLUMNHEADER, 0, RECT{0, 0, 240, 60});
+    AddColumn(0, 200, u"");
+    for (int i = 0; i < 10; ++i) AddItem(i, u"row", i);
+    SetFocus(list);
+    platform::InjectKeyPress(VK_DOWN);   // nothing focused yet: the first row
+    platform::PumpMessages();
+    EXPECT_EQ(SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0), 0);
+    for (int i = 0; i < 6; ++i) platform::InjectKeyPress(VK_DOWN);
+    platform::PumpMessages();
+    EXPECT_EQ(SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0), 6);
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 6);
+    // The focused row was scrolled into the short list.
+    const int top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+    EXPECT_GT(top, 0);
+    EXPECT_LE(top, 6);
+    platform::InjectKeyPress(VK_UP);
+    platform::InjectKeyPress(VK_RETURN);
+    platform::PumpMessages();
+    const auto activations = NoticesOf(LVN_ITEMACTIVATE);
+    ASSERT_EQ(activations.size(), 1u);
+    EXPECT_EQ(activations[0].item, 5);
+}
+
+TEST_F(ListViewTest, SmallImagesDrawBeforeTheLabel) {
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLORDDB, 1, 0);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP strip = CreateCompatibleBitmap(memory, 16, 16);
+    HGDIOBJ old = SelectObject(memory, strip);
+    HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
+    RECT r{0, 0, 16, 16};
+    FillRect(memory, &r, green);
+    DeleteObject(green);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ImageList_Add(images, strip, nullptr);
+    DeleteObject(strip);
+
+    Make(LVS_REPORT | LVS_NOCOLUMNHEADER);
+    SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+    AddColumn(0, 200, u"");
+    AddItem(0, u"with icon", 0, 0);
+    platform::PumpMessages();
+    const RECT icon = ItemRect(0, LVIR_ICON);
+    const RECT label = ItemRect(0, LVIR_LABEL);
+    EXPECT_EQ(icon.right - icon.left, 16);
+    EXPECT_GE(label.left, icon.right);
+    EXPECT_EQ(platform::ScreenPixel(icon.left + 8, icon.top + 8), RGB(0, 200, 0));
+    DestroyWindow(list);
+    ImageList_Destroy(images);
+}
+
+// A parent that destroys the list from a notification ends the list's handling there.
+TEST_F(ListViewTest, AParentMayDestroyTheListFromANotification) {
+    Make(LVS_REPORT | LVS_SINGLESEL | LVS_NOCOLUMNHEADER, LVS_EX_ONECLICKACTIVATE);
+    AddColumn(0, 200, u"");
+    for (int i = 0; i < 3; ++i) AddItem(i, LPSTR_TEXTCALLBACKW, i);
+    platform::PumpMessages();
+    static UINT destroyOn = 0;
+    for (UINT code : {LVN_ITEMCHANGED, NM_CLICK, LVN_ITEMACTIVATE}) {
+        SCOPED_TRACE(static_cast<int>(code));
+        if (!IsWindow(list)) {
+            list = Control(parent, WC_LISTVIEWW, 1006, LVS_REPORT | LVS_SINGLESEL | LVS_NOCOLUMNHEADER, {0, 0, 240, 200});
+            SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_ONECLICKACTIVATE, LVS_EX_ONECLICKACTIVATE);
+            AddColumn(0, 200, u"");
+            for (int i = 0; i < 3; ++i) AddItem(i, LPSTR_TEXTCALLBACKW, i);
+            platform::PumpMessages();
+        }
+        destroyOn = code;
+        s_parentHandler = [](HWND, UINT message, WPARAM, LPARAM lParam, LRESULT&) {
+            if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == destroyOn)
+                DestroyWindow(reinterpret_cast<NMHDR*>(lParam)->hwndFrom);
+            return false;
+        };
+        TapItem(1);
+        EXPECT_FALSE(IsWindow(list));
+        s_parentHandler = nullptr;
+    }
+}
+
 }  // namespace

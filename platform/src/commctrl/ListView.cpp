@@ -104,6 +104,9 @@ struct ListView {
 
 ListView* Get(HWND window) { return platform::controls::StateOf<ListView>(window); }
 
+// A parent may destroy the list while it answers a notification: the list's state is gone then.
+bool Alive(HWND window, const ListView& lv) { return Get(window) == &lv; }
+
 DWORD Style(HWND window) { return static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)); }
 bool IsReport(HWND window) { return (Style(window) & LVS_TYPEMASK) != LVS_ICON; }
 bool OwnerDrawn(HWND window) { return IsReport(window) && (Style(window) & LVS_OWNERDRAWFIXED); }
@@ -395,7 +398,7 @@ void SetState(HWND window, ListView& lv, int index, UINT state, UINT mask) {
             lv.PutState(other, otherOld & ~taken);
             InvalidateItem(window, lv, other);
             NotifyChanged(window, lv, other, otherOld, otherOld & ~taken);
-            if (Get(window) != &lv) return;
+            if (!Alive(window, lv)) return;
         }
         if ((taken & LVIS_SELECTED) && lv.mark != index) lv.mark = -1;
     }
@@ -413,8 +416,10 @@ void SetState(HWND window, ListView& lv, int index, UINT state, UINT mask) {
 UINT CheckState(bool checked) { return INDEXTOSTATEIMAGEMASK(checked ? 2 : 1); }
 
 void Select(HWND window, ListView& lv, int index) {
-    for (int other : ItemsWithState(lv, LVIS_SELECTED))
+    for (int other : ItemsWithState(lv, LVIS_SELECTED)) {
         if (other != index) SetState(window, lv, other, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        if (!Alive(window, lv)) return;
+    }
     SetState(window, lv, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
@@ -638,12 +643,13 @@ void PaintReportRow(HWND window, ListView& lv, const Layout& l, HDC dc, int inde
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     DrawText(dc, TextOf(window, lv, index, 0), label, DT_SINGLELINE | DT_VCENTER);
+    if (!Alive(window, lv)) return;
     int left = lv.columns.empty() ? bounds.right : lv.columns[0].cx;
     for (size_t c = 1; c < lv.columns.size(); ++c) {
         const Column& column = lv.columns[c];
         const RECT cell{left, bounds.top, left + column.cx, bounds.bottom};
         left += column.cx;
-        if (!lv.Valid(index)) return;
+        if (!Alive(window, lv) || !lv.Valid(index)) return;
         SetTextColor(dc, GetSysColor(selected && fullRow ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         const UINT align = column.fmt == LVCFMT_RIGHT ? DT_RIGHT : column.fmt == LVCFMT_CENTER ? DT_CENTER : DT_LEFT;
         DrawText(dc, TextOf(window, lv, index, column.subItem), cell, DT_SINGLELINE | DT_VCENTER | align);
@@ -675,7 +681,7 @@ void PaintIconCell(HWND window, ListView& lv, const Layout& l, HDC dc, int index
         if (image >= 0)
             ImageList_Draw(lv.imageLists[LVSIL_NORMAL], image, dc, icon.left, icon.top, selected ? ILD_SELECTED : ILD_NORMAL);
     }
-    if (!lv.Valid(index)) return;
+    if (!Alive(window, lv) || !lv.Valid(index)) return;
     const std::u16string text = TextOf(window, lv, index, 0);
     RECT label = LabelRect(window, lv, l, index);
     if (selected) {
@@ -728,14 +734,13 @@ void Paint(HWND window, ListView& lv) {
     IntersectClipRect(dc, l.area.left, l.area.top, l.area.right, l.area.bottom);
     const bool owner = OwnerDrawn(window);
     for (int i = first; i <= last; ++i) {
-        ListView* still = Get(window);   // a parent may destroy the list while it answers
-        if (still != &lv || !lv.Valid(i)) break;
+        if (!Alive(window, lv) || !lv.Valid(i)) break;
         if (owner) PaintOwnerRow(window, lv, l, dc, i);
         else if (IsReport(window)) PaintReportRow(window, lv, l, dc, i);
         else PaintIconCell(window, lv, l, dc, i);
     }
     RestoreDC(dc, saved);
-    if (l.bar) BarOf(l, lv).Draw(dc);
+    if (l.bar && Alive(window, lv)) BarOf(l, lv).Draw(dc);
     SelectObject(dc, oldFont);
     EndPaint(window, &ps);
 }
@@ -794,7 +799,7 @@ void StylusDown(HWND window, ListView& lv, POINT at) {
             SetState(window, lv, index, CheckState(!checked), LVIS_STATEIMAGEMASK);
         }
     }
-    if (Get(window) == &lv && lv.Valid(index)) Select(window, lv, index);
+    if (Alive(window, lv) && lv.Valid(index)) Select(window, lv, index);
 }
 
 void StylusMove(HWND window, ListView& lv, POINT at) {
@@ -829,8 +834,7 @@ void StylusUp(HWND window, ListView& lv, POINT at) {
     const int index = lv.downItem;
     if (index < 0 || ItemAt(window, lv, l, at) != index) return;
     NotifyItem(window, lv, NM_CLICK, index, at);
-    ListView* still = Get(window);
-    if (still != &lv || !lv.Valid(index)) return;
+    if (!Alive(window, lv) || !lv.Valid(index)) return;
     if ((lv.exStyle & LVS_EX_ONECLICKACTIVATE) || lv.downWasSelected) NotifyItem(window, lv, LVN_ITEMACTIVATE, index, at);
 }
 
@@ -867,7 +871,7 @@ void Key(HWND window, ListView& lv, UINT key) {
     target = std::clamp(target, 0, lv.Count() - 1);
     if (target == focus) return;
     Select(window, lv, target);
-    if (Get(window) == &lv) EnsureVisible(window, lv, target);
+    if (Alive(window, lv)) EnsureVisible(window, lv, target);
 }
 
 LRESULT HandleListMessage(HWND window, ListView& lv, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -907,7 +911,7 @@ LRESULT HandleListMessage(HWND window, ListView& lv, UINT message, WPARAM wParam
         if (!in) return FALSE;
         const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
         if (index == -1) {
-            for (int i = 0; i < lv.Count() && Get(window) == &lv; ++i) SetState(window, lv, i, in->state, in->stateMask);
+            for (int i = 0; Alive(window, lv) && i < lv.Count(); ++i) SetState(window, lv, i, in->state, in->stateMask);
             return TRUE;
         }
         if (!lv.Valid(index)) return FALSE;
