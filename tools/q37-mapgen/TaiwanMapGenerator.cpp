@@ -200,7 +200,7 @@ struct District {
     Point centre;
     // Street grid: (G + 1) x (G + 1) nodes, row i north of row i - 1.
     int32_t ox = 0, oy = 0, bx = 0, by = 0;
-    std::vector<Point> boundary;  // the grid's outer nodes
+    std::vector<Point> gates;  // where the roads from other districts and the ramps join the grid
 };
 
 struct Box {
@@ -272,9 +272,9 @@ private:
         }
         return m_districts[best];
     }
-    Point NearestBoundaryNode(const District& d, Point toward) const {
-        Point best = d.boundary.front();
-        for (Point p : d.boundary) {
+    Point NearestGate(const District& d, Point toward) const {
+        Point best = d.gates.front();
+        for (Point p : d.gates) {
             if (Units(p, toward) < Units(best, toward)) {
                 best = p;
             }
@@ -408,18 +408,14 @@ void Generator::StreetGrid(District& d) {
     // Each row is shifted east by a few units so that no two nodes of a column share an x: the
     // road graph finds a link's node by x, and a window of equal x values would hide it.
     auto node = [&](int i, int j) { return Point{d.ox + j * d.bx + i * 3, d.oy + i * d.by}; };
-    for (int j = 0; j <= G; ++j) {
-        d.boundary.push_back(node(0, j));
-        d.boundary.push_back(node(G, j));
-    }
-    for (int i = 1; i < G; ++i) {
-        d.boundary.push_back(node(i, 0));
-        d.boundary.push_back(node(i, G));
-    }
     m_box.Add(node(0, 0));
     m_box.Add(node(G, G));
     const uint32_t offset = m_rng.Below(64);
     const int centre = 4 * (G / 8);  // a multiple of 4, so lanes never start a section
+    // The arterials through the centre are county roads, so that the roads between districts,
+    // which meet them at the grid's edge, stay joined for a planner that keeps to the main roads
+    // far from both ends of a route.
+    d.gates = {node(centre, 0), node(centre, G), node(0, centre), node(G, centre)};
     const bool sections = big ? G >= 8 : G > 8;
     // Name of an arterial line (`index` = its row or column) for the block at `along`, with the
     // block's place within its section (house numbers count from the section's start).
@@ -452,7 +448,9 @@ void Generator::StreetGrid(District& d) {
         }
         return {base, inSection};
     };
-    auto arterialClass = [&](int index) { return index % 8 == 0 ? kLineArterial : kLineStreet; };
+    auto arterialClass = [&](int index) {
+        return index == centre ? kLineCounty : index % 8 == 0 ? kLineArterial : kLineStreet;
+    };
     // Junction number of a lane at `at` on the arterial: the house number where it leaves.
     auto laneName = [&](bool eastWestArterial, int arterialIndex, int at) {
         const Named n = arterial(eastWestArterial, arterialIndex, at >= centre || !big ? at : at - 1);
@@ -551,8 +549,8 @@ void Generator::ConnectDistricts() {
         if (step > 0) {
             const District& a = m_districts[from[u]];
             const District& b = m_districts[u];
-            const Point pa = NearestBoundaryNode(a, b.centre);
-            const Point pb = NearestBoundaryNode(b, a.centre);
+            const Point pa = NearestGate(a, b.centre);
+            const Point pb = NearestGate(b, a.centre);
             const auto isIsland = [](const District& d) {
                 return d.place->name == u"澎湖縣" || d.place->name == u"金門縣" || d.place->name == u"連江縣";
             };
@@ -633,7 +631,7 @@ void Generator::FreewaysAndRail() {
                 }
                 for (const auto& [k, d] : exits) {
                     const std::u16string name = ShortName(d->name) + u"交流道";
-                    const Point target = NearestBoundaryNode(*d, dense[k]);
+                    const Point target = NearestGate(*d, dense[k]);
                     Road(Densify({dense[k], target}, 9000), kLineRamp, name, *d);
                     AddPoi(kTableInterchange, dense[k], *d, kPoiInterchange, 0, name);
                 }
