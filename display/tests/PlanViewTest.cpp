@@ -198,6 +198,34 @@ TEST_F(PlanViewTest, ExtentBorderBlanksOutsideTheMapUnlessRotated) {
     EXPECT_EQ(background, 0);
 }
 
+TEST_F(PlanViewTest, DamagedGeometryEndsOnlyItsLayer) {
+    citymap::City city;
+    for (double north : {-600.0, -200.0, 200.0, 600.0}) {
+        city.lines[kLineStreet].push_back(Line({{-1000, north}, {1000, north}}, u"", kLineStreet));
+    }
+    city.areas[kAreaPark].push_back(Box(-900, -900, 900, 900, u"", kAreaPark));
+    Level().roads[kLineStreet] = RoadClassStyle{1, 0, 3, 0, 0, RGB(0, 0, 200)};
+    Level().areas[kAreaPark] = AreaClassStyle{kAreaStyleSolid, 0, 0};
+    Table().areaColours[kAreaPark] = RGB(0, 160, 0);
+    Draw(city);
+    // Entry 1's points now lie outside the display lists, as a damaged record's would.
+    DisplayLists* lists = const_cast<DisplayLists*>(m_scene.m_database.GetDisplayLists());
+    ASSERT_EQ(lists->lineCount, 4);
+    static MapPoint stray[2] = {{0, 0}, {10, 10}};
+    lists->lines[1].points = stray;
+    ASSERT_EQ(lists->areaCount, 1);
+    lists->areas[0].points = stray;
+    m_scene.m_renderer->DrawBaseMap();
+    int drawn = 0;
+    for (int i = 0; i < 4; ++i) {
+        const MapPoint p = lists->lines[i].points == stray ? MapPoint{-1, -1} : lists->lines[i].points[0];
+        if (p.x >= 0) drawn += m_scene.BasePixel(std::max(p.x, 1), p.y) == RGB(0, 0, 200);
+    }
+    // From the last entry down: 3 and 2 are drawn, the damaged 1 ends the layer before 0.
+    EXPECT_EQ(drawn, 2);
+    EXPECT_EQ(At(Screen(0, 800)), kWhite);   // the damaged area was left out, the roads went on
+}
+
 TEST_F(PlanViewTest, WithoutAMapOnlyTheBackgroundIsDrawn) {
     Level().background = RGB(1, 100, 200);
     m_scene.MakeRenderer(0);
