@@ -153,4 +153,14 @@ TEST_F(UpDownTest, WrapAndDeltaPosCancel) {
     EXPECT_EQ(SendMessageW(spin, UDM_GETRANGE, 0, 0), MAKELONG(3, 0));
 }
 
+TEST_F(UpDownTest, AutoBuddyTakesTheWindowMadeJustBefore) {
+    Make(UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT);
+    EXPECT_EQ(SendMessageW(spin, UDM_GETBUDDY, 0, 0), reinterpret_cast<LRESULT>(edit));
+    SendMessageW(spin, UDM_SETRANGE, 0, MAKELONG(5000, 0));
+    SendMessageW(spin, UDM_SETPOS, 0, 1234);
+    EXPECT_EQ(EditText(), u"1,234");   // thousands separated unless UDS_NOTHOUSANDS
+    SetWindowTextW(edit, u"2,000");
+    EXPECT_EQ(LOWORD(SendMessageW(spin, UDM_GETPOS, 0, 0)), 2000);
+}
+
 }  // namespace
