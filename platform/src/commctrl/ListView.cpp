@@ -822,6 +822,7 @@ void StylusUp(HWND window, ListView& lv, POINT at) {
     if (lv.held) return;
     const Layout l = MakeLayout(window, lv);
     if (press == Press::Header) {
+        if (Style(window) & LVS_NOSORTHEADER) return;   // a header of plain labels
         if (lv.downColumn >= 0 && at.y < l.header && ColumnAt(lv, at.x) == lv.downColumn) {
             NMLISTVIEW click{};
             click.iItem = -1;

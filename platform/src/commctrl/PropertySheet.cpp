@@ -275,7 +275,8 @@ std::vector<WORD> SheetTemplate(const PROPSHEETHEADERW& header) {
 }
 
 INT_PTR Run(Sheet& sheet) {
-    const PROPSHEETHEADERW& header = sheet.header;
+    PROPSHEETHEADERW& header = sheet.header;
+    if (!(header.dwFlags & PSH_USECALLBACK)) header.pfnCallback = nullptr;
     if (header.pfnCallback) header.pfnCallback(nullptr, PSCB_GETVERSION, 0);
     const std::vector<WORD> sheetTemplate = SheetTemplate(header);
     sheet.window = CreateDialogIndirectParamW(header.hInstance, reinterpret_cast<LPCDLGTEMPLATEW>(sheetTemplate.data()),
