@@ -286,3 +286,32 @@ TEST_F(DialogTest, StaticShowsItsTextAndBitmap) {
     EXPECT_TRUE(inked);
     DestroyWindow(dialog);
 }
+
+TEST_F(DialogTest, IconsDrawThroughTheirMask) {
+    HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(150));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCEW(151)), nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 16;
+    info.bmiHeader.biHeight = 16;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP canvas = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, canvas);
+    const COLORREF ground = RGB(1, 2, 3);
+    RECT all{0, 0, 16, 16};
+    HBRUSH brush = CreateSolidBrush(ground);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    EXPECT_TRUE(DrawIcon(dc, 0, 0, icon));
+    EXPECT_EQ(GetPixel(dc, 0, 15), ground);   // the transparent corner
+    EXPECT_NE(GetPixel(dc, 7, 7), ground);    // the opaque middle
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(canvas);
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_FALSE(DestroyIcon(icon));
+}

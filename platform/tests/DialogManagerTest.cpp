@@ -191,3 +191,23 @@ TEST_F(DialogTest, FullScreenDialogSitsBelowTheTaskbarAndItsDoneButtonSendsIdOk)
     EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(500), nullptr, RecordingDialogProc, 0), IDOK);
     EXPECT_EQ(placed.top, 0);
 }
+
+TEST_F(DialogTest, DialogBackgroundComesFromItsCtlColorAnswer) {
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    s_dialogHandler = [&](HWND, UINT message, WPARAM, LPARAM, INT_PTR& result) {
+        if (message != WM_CTLCOLORDLG) return false;
+        result = reinterpret_cast<INT_PTR>(red);
+        return true;
+    };
+    HWND dialog = ControlsDialog();
+    ASSERT_NE(dialog, nullptr);
+    UpdateWindow(dialog);
+    // Below the last row of controls nothing covers the dialog's own background.
+    RECT client{};
+    GetClientRect(dialog, &client);
+    POINT point{4, client.bottom - 3};
+    ClientToScreen(dialog, &point);
+    EXPECT_EQ(platform::ScreenPixel(point.x, point.y), RGB(255, 0, 0));
+    DestroyWindow(dialog);
+    DeleteObject(red);
+}

@@ -75,6 +75,24 @@ HBITMAP MaskBitmap(std::span<const BYTE> mask, size_t maskStride, int width, int
     return bitmap;
 }
 
+// Clears the colour image where the mask is transparent, so drawing (AND with the mask, then
+// XOR with the colour) leaves the ground there untouched whatever the file stored.
+void BlackenTransparentPixels(HBITMAP color, HBITMAP mask) {
+    BITMAP c{};
+    BITMAP m{};
+    if (!GetObjectW(color, sizeof c, &c) || !GetObjectW(mask, sizeof m, &m) || c.bmBits == nullptr || m.bmBits == nullptr ||
+        c.bmBitsPixel != 24 || m.bmBitsPixel != 24 || c.bmWidth != m.bmWidth || c.bmHeight != m.bmHeight) {
+        return;
+    }
+    for (LONG row = 0; row < c.bmHeight; ++row) {
+        BYTE* colorRow = static_cast<BYTE*>(c.bmBits) + static_cast<size_t>(row) * static_cast<size_t>(c.bmWidthBytes);
+        const BYTE* maskRow = static_cast<const BYTE*>(m.bmBits) + static_cast<size_t>(row) * static_cast<size_t>(m.bmWidthBytes);
+        for (LONG x = 0; x < c.bmWidth; ++x) {
+            if (maskRow[3 * x] != 0) colorRow[3 * x] = colorRow[3 * x + 1] = colorRow[3 * x + 2] = 0;
+        }
+    }
+}
+
 // A plain built-in icon: a filled disc in `color` on a transparent square.
 HICON BuiltInIcon(COLORREF color) {
     BYTE* colorBits = nullptr;
@@ -160,6 +178,7 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
         if (icon.mask) DeleteObject(icon.mask);
         return nullptr;
     }
+    BlackenTransparentPixels(icon.color, icon.mask);
     return AddIcon(icon);
 }
 

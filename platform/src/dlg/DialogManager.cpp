@@ -281,6 +281,16 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     switch (message) {
     case WM_INITDIALOG: return 0;
+    case WM_ERASEBKGND: {
+        // The dialog's procedure chooses the background through WM_CTLCOLORDLG.
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        auto brush = reinterpret_cast<HBRUSH>(SendMessageW(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+        if (brush == nullptr || dc == nullptr) return DefWindowProcW(dialog, message, wParam, lParam);
+        RECT client{};
+        GetClientRect(dialog, &client);
+        FillRect(dc, &client, brush);
+        return 1;
+    }
     case WM_CLOSE:
         PressButton(dialog, IDCANCEL);
         return 0;
