@@ -79,6 +79,7 @@ TEST_F(FileDialogTest, NamesThatCannotBeTakenFail) {
         DWORD flags;
         bool save;
         DWORD error;
+        bool noDefaultExtension = false;
     };
     const Case cases[] = {
         {u"trip", 10, OFN_EXPLORER, true, FNERR_BUFFERTOOSMALL},
@@ -86,11 +87,14 @@ TEST_F(FileDialogTest, NamesThatCannotBeTakenFail) {
         {u"..\\secret.tr7", 256, OFN_EXPLORER, true, FNERR_INVALIDFILENAME},
         {u"missing.tr7", 256, OFN_EXPLORER | OFN_FILEMUSTEXIST, false, FNERR_INVALIDFILENAME},
         {u"\\No Such Folder\\x.tr7", 256, OFN_EXPLORER, false, FNERR_INVALIDFILENAME},
+        {u"\\No Such Folder\\x.tr7", 256, OFN_EXPLORER, true, FNERR_INVALIDFILENAME},
+        {u"Tracks", 256, OFN_EXPLORER, true, FNERR_INVALIDFILENAME, true},   // a folder
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8(c.name));
         ofn.nMaxFile = c.capacity;
         ofn.Flags = c.flags;
+        ofn.lpstrDefExt = c.noDefaultExtension ? nullptr : u"tr7";
         platform::ScriptFileDialogAnswers({{true, c.name}});
         const BOOL ok = c.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
         EXPECT_FALSE(ok);
@@ -101,6 +105,7 @@ TEST_F(FileDialogTest, NamesThatCannotBeTakenFail) {
     }
     // An existing file opens with the check on.
     ofn.nMaxFile = 256;
+    ofn.lpstrDefExt = u"tr7";
     ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST;
     platform::ScriptFileDialogAnswers({{true, u"a.tr7"}});
     EXPECT_TRUE(GetOpenFileNameW(&ofn));

@@ -161,7 +161,9 @@ bool Acceptable(HWND owner, const OPENFILENAMEW& dialog, bool save, const Text& 
         error = FNERR_INVALIDFILENAME;
         return false;
     }
-    if (!IsFolder(ParentOf(path)) && (dialog.Flags & OFN_PATHMUSTEXIST || !save)) {
+    // The folder must be there for opening and saving alike: the browser only offers folders
+    // that exist, and a name typed with a missing folder is no file the caller can write.
+    if (!IsFolder(ParentOf(path))) {
         error = FNERR_INVALIDFILENAME;
         return false;
     }
