@@ -43,11 +43,18 @@ bool StrictlyInside(const RECT& r, const MapPoint& p) { return r.left < p.x && p
 
 bool Inside(const RECT& r, const MapPoint& p) { return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom; }
 
-// Road names in boxes with a pointer to the road.
+// Road names in boxes with a pointer to the road. A haloed name's box takes the halo colour, so
+// that the name stands out by night (light text, dark halo) as it does by day on white.
 void DrawCallout(HDC dc, const WCHAR* text, LONG ax, LONG ay, SIZE extent, const FontStyle& font, bool halo) {
     const RECT box{ax - 12, ay - extent.cy - 10, ax + extent.cx - 8, ay - 9};
     const COLORREF edge = RGB(143, 0, 0);
-    FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    if (halo) {
+        HBRUSH paper = CreateSolidBrush(font.haloColour);
+        FillRect(dc, &box, paper);
+        DeleteObject(paper);
+    } else {
+        FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
     DrawRectOutline(dc, RECT{box.left, box.top, box.right - 1, box.bottom - 1}, 1, edge);
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     HPEN pen = CreatePen(PS_SOLID, 1, edge);
