@@ -138,12 +138,17 @@ TEST_F(DialogTest, MenuBarAtTheBottomWithToolbarAndMenusForwardingToItsParent) {
         if (m.message == WM_COMMAND) EXPECT_EQ(LOWORD(m.wParam), 42011);
     }
 
-    // Owner-drawn children of the bar are drawn by the parent.
-    HWND gps = CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 200, 0, 26, 26, bar,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(3000)), nullptr, nullptr);
+    // An owner-drawn button placed on the toolbar is drawn by the parent and reports to it.
+    HWND gps = CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 152, 2, 53, 20, toolbar,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(1003)), nullptr, nullptr);
+    ASSERT_NE(gps, nullptr);
     ClearLog();
     UpdateWindow(gps);
     EXPECT_EQ(Messages(parent, {WM_DRAWITEM}).size(), 1u);
+    TapControl(gps);
+    bool clicked = false;
+    for (const Received& m : s_log) clicked = clicked || (m.window == parent && m.message == WM_COMMAND && LOWORD(m.wParam) == 1003);
+    EXPECT_TRUE(clicked);
     DestroyWindow(parent);
     EXPECT_FALSE(IsWindow(bar));   // owned by the parent
 }

@@ -237,6 +237,11 @@ LRESULT ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_SIZE: LayoutButtons(window, *state); return 0;
+    case WM_COMMAND:
+    case WM_DRAWITEM:
+    case WM_NOTIFY:
+        // Controls placed on the toolbar (an owner-drawn button) report through the bar.
+        return SendMessageW(GetParent(window), message, wParam, lParam);
     case WM_LBUTTONDOWN: {
         state->pressed = ButtonAt(*state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         SetCapture(window);
