@@ -61,8 +61,16 @@ TEST_F(FileDialogTest, ScriptedAnswersGetTheDefaultExtensionAndAreRecorded) {
     EXPECT_TRUE(GetSaveFileNameW(&ofn));   // an extension of its own stays
     EXPECT_EQ(std::u16string(path), u"\\My Documents\\Tracks\\old.NVR");
 
+    // With the second pair chosen, a bare name takes that pair's extension; the folder is
+    // that of the path the buffer still holds.
+    ofn.nFilterIndex = 2;
+    platform::ScriptFileDialogAnswers({{true, u"export"}});
+    EXPECT_TRUE(GetSaveFileNameW(&ofn));
+    EXPECT_EQ(std::u16string(path), u"\\My Documents\\Tracks\\export.NVR");
+    EXPECT_EQ(ofn.nFilterIndex, 2u);
+
     const auto& calls = platform::FileDialogCalls();
-    ASSERT_EQ(calls.size(), 3u);
+    ASSERT_EQ(calls.size(), 4u);
     EXPECT_TRUE(calls[0].save);
     EXPECT_EQ(calls[0].owner, owner);
     EXPECT_EQ(calls[0].title, u"Save File");

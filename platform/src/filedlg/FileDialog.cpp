@@ -121,14 +121,27 @@ Text Clean(const Text& path) {
     return out.empty() ? Text(u"\\") : out;
 }
 
-// The path a typed or scripted name stands for in `folder`, the default extension added.
-Text Resolve(const Text& folder, Text name, LPCWSTR defaultExtension) {
+// The extension a name typed without one gets: that of the filter pair in use when its first
+// pattern names one ("*.NVR"), else the default extension; none without a default extension.
+Text ExtensionFor(const std::vector<FilterPair>& filters, int filter, LPCWSTR defaultExtension) {
+    if (!defaultExtension || !*defaultExtension) return {};
+    if (filter >= 0 && filter < static_cast<int>(filters.size()) && !filters[static_cast<size_t>(filter)].patterns.empty()) {
+        const Text& first = filters[static_cast<size_t>(filter)].patterns.front();
+        if (first.size() > 2 && first.compare(0, 2, u"*.") == 0 &&
+            first.find_first_of(u"*?", 2) == Text::npos)
+            return first.substr(2);
+    }
+    return defaultExtension;
+}
+
+// The path a typed or scripted name stands for in `folder`, the extension added.
+Text Resolve(const Text& folder, Text name, const Text& extension) {
     while (!name.empty() && name.back() == u' ') name.pop_back();
     if (name.empty() || name.find(u'/') != Text::npos || name.find(u':') != Text::npos) return {};
     Text path = Clean(name.front() == u'\\' ? name : Join(folder, name));
     if (path.empty() || path == u"\\") return {};
     const Text leaf = path.substr(path.rfind(u'\\') + 1);
-    if (leaf.find(u'.') == Text::npos && defaultExtension && *defaultExtension) path += u"." + Text(defaultExtension);
+    if (leaf.find(u'.') == Text::npos && !extension.empty()) path += u"." + extension;
     return path;
 }
 
@@ -274,7 +287,7 @@ void Open(Browser& b, const Entry& entry) {
 void TakeName(Browser& b) {
     WCHAR typed[MAX_PATH] = {};
     GetDlgItemTextW(b.window, kFileNameId, typed, MAX_PATH);
-    const Text path = Resolve(b.folder, typed, b.dialog->lpstrDefExt);
+    const Text path = Resolve(b.folder, typed, ExtensionFor(b.filters, b.filter, b.dialog->lpstrDefExt));
     if (!path.empty() && IsFolder(path)) {
         b.folder = path;
         SetDlgItemTextW(b.window, kFileNameId, u"");
@@ -472,7 +485,7 @@ BOOL Run(LPOPENFILENAMEW dialog, bool save) {
     if (!scripted) {
         outcome = Browse(*dialog, save, filters, filter, folder);
     } else if (answer.confirmed) {
-        const Text path = Resolve(folder, answer.name, dialog->lpstrDefExt);
+        const Text path = Resolve(folder, answer.name, ExtensionFor(filters, filter, dialog->lpstrDefExt));
         if (Acceptable(dialog->hwndOwner, *dialog, save, path, outcome.error)) {
             outcome = Deliver(*dialog, path);
             if (outcome.result) dialog->nFilterIndex = static_cast<DWORD>(filter + 1);
