@@ -1,0 +1,84 @@
+#pragma once
+// The main window: the program's entry and message loop, the single-instance rule, start-up
+// (style profiles, the application object, the map, the start menu, the menu bar), the switch
+// between the map view and the navigation view, the hardware keys and the shutdown order.
+
+#include <memory>
+
+#include "shell/ControlWrappers.h"
+#include "shell/NaviApp.h"
+#include "shell/StyleProfileList.h"
+#include "shell/WindowBase.h"
+
+inline constexpr const WCHAR* kMainWindowClass = u"TarvomaQ37Class";
+inline constexpr const WCHAR* kWakeUpCommandLine = u"AppRunAfterWakeup";
+
+// Main-window timers.
+inline constexpr UINT_PTR kTimerGpsRead = 2044;
+inline constexpr UINT_PTR kTimerGpsWatch = 2045;
+inline constexpr UINT_PTR kTimerTrackReplay = 2047;
+inline constexpr UINT_PTR kTimerSimulation = 2049;
+inline constexpr UINT_PTR kTimerAutoZoom = 2050;
+inline constexpr UINT_PTR kTimerDayNight = 2051;
+inline constexpr UINT_PTR kTimerGpsStart = 2052;
+inline constexpr UINT_PTR kTimerVoiceKey = 2054;
+
+// Commands.
+inline constexpr int kCmdNavigationView = 1102;
+inline constexpr int kCmdMapView = 1103;
+inline constexpr int kCmdCentreOnCar = 1105;
+inline constexpr int kCmdClose = 20000;
+inline constexpr int kCmdAbout = 20001;
+
+class SplashWindow;
+class StartMenuWindow;
+
+class MainFrame : public WindowBase {
+public:
+    MainFrame();
+    ~MainFrame() override;
+
+    int InitInstance(HINSTANCE instance, const WCHAR* commandLine, int showState);
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    int StartUp();
+    void SetRunMode(int mode, int useDefaultView, int centreOnCar);
+    void ApplyWindowLayout(int fullScreen);
+
+    NaviApp* App() { return m_app.get(); }
+    StyleProfileList& Profiles() { return m_profiles; }
+    MenuBar& Bar() { return m_menuBar; }
+    BYTE VoiceKey() const { return m_voiceKey; }
+
+    // The splash and the start menu: objects of the program that outlive the main window.
+    static SplashWindow& Splash();
+    static StartMenuWindow& StartMenu();
+
+private:
+    int OnCreate(HWND window);
+    void OnDestroy();
+    void OnCommand(int command, LPARAM lParam);
+    void OnKey(WPARAM key);
+    void OnHotKey(WPARAM id, LPARAM lParam);
+    void OnScreenShapeChange();
+    void OnPaint(HWND window);
+    void OnDrawItem(const DRAWITEMSTRUCT* item);
+    void OnGpsStart();
+    void ClearWakeUpRegistration();
+    void FailStartUp(const WCHAR* text, const WCHAR* title, UINT style, bool closeStartMenu);
+
+    MenuBar m_menuBar;
+    std::unique_ptr<NaviApp> m_app;
+    StyleProfileList m_profiles;
+    BYTE m_voiceKey = 0xC1;
+    HINSTANCE m_instance = nullptr;
+    DWORD m_savedVolume = 0;
+    bool m_volumeSaved = false;
+    bool m_gpsStartPending = false;
+    bool m_stylusDown = false;
+    bool m_hotKeyRegistered = false;
+};
+
+// The program entry: builds the main frame, runs the message loop, returns the quit code.
+int WinMain(HINSTANCE instance, const WCHAR* commandLine, int showState);
+// GetMessageW until WM_QUIT, with accelerator table 101; the quit code.
+int RunMessageLoop(HINSTANCE instance);

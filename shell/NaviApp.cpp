@@ -1,0 +1,897 @@
+#include "shell/NaviApp.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "commctrl.h"
+#include "display/StyleProfile.h"
+#include "display/ViewState.h"
+#include "engine/MapDatabase.h"
+#include "gps/GpsManager.h"
+#include "places/OwnedFile.h"
+#include "shell/ResourceLibrary.h"
+#include "shell/settings/RegistryAccess.h"
+#include "shell/settings/SettingsTable.h"
+#include "wstr.h"
+
+namespace {
+
+constexpr int kPathChars = 512;
+constexpr int kImageButtonId = 1000;
+constexpr int kItineraryListId = 1002;
+constexpr UINT kStringMapOpenFailed = 40169;
+constexpr UINT kStringProfileLoadFailed = 40173;
+// A press within this many pixels of the down point in both directions is a tap, and a move
+// has to leave this square before the map pans.
+constexpr int kTapSlop = 4;
+constexpr int kPanStart = 5;
+
+int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+
+bool PointIn(const RECT& rect, int x, int y) { return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom; }
+
+void SetRectValues(RECT& rect, LONG left, LONG top, LONG right, LONG bottom) { rect = RECT{left, top, right, bottom}; }
+
+}  // namespace
+
+int IsBareFileName(const WCHAR* name) {
+    if (name == nullptr || name[0] == 0) {
+        return 0;
+    }
+    if (WStrChr(name, u'\\') != nullptr || WStrChr(name, u'/') != nullptr || WStrChr(name, u':') != nullptr) {
+        return 0;
+    }
+    return WStrCmp(name, u".") != 0 && WStrCmp(name, u"..") != 0 ? 1 : 0;
+}
+
+NaviAppBase::~NaviAppBase() = default;
+
+// ---- Life cycle ------------------------------------------------------------------------------
+
+NaviApp::NaviApp(HINSTANCE instance, HWND mainWindow) {
+    WriteFirstRunDefaults(m_registry);
+    CreateParts(instance, mainWindow);
+    m_autoZoomAllowed = 1;
+    m_renderer.SetupPerspective(ScreenWidth(), ScreenHeight());
+    m_instance = instance;
+    m_navViewMode = static_cast<BYTE>(ReadRegDword(m_registry, kInitKeyPath, u"NavViewMode"));
+    m_routes.SetMapCentre(static_cast<int32_t>(ReadRegDword(m_registry, kInitKeyPath, u"NavViewGisX")),
+                          static_cast<int32_t>(ReadRegDword(m_registry, kInitKeyPath, u"NavViewGisY")));
+}
+
+void NaviApp::CreateBackBuffer() {
+    if (m_backBuffer != nullptr) {
+        DeleteObject(m_backBuffer);
+    }
+    HDC dc = GetDC(m_mainWindow);
+    m_backBuffer = CreateCompatibleBitmap(dc, ScreenWidth(), ScreenHeight());
+    ReleaseDC(m_mainWindow, dc);
+}
+
+void NaviApp::CreateParts(HINSTANCE instance, HWND mainWindow) {
+    m_mainWindow = mainWindow;
+    CreateBackBuffer();
+    m_gps.reset(new (std::nothrow) GpsManager(mainWindow));
+    m_view.reset(new (std::nothrow) ViewState());
+
+    WCHAR path[kPathChars];
+    InstallFilePath(path, kPathChars, u"~rtrst.tmp");
+    m_routes.SetFilePath(path);
+    m_recent.SetDefaultPath();
+    m_myPoi.SetDefaultPath();
+
+    m_zoom.LoadBitmaps(instance);
+    m_renderer.Create(instance, mainWindow);
+    m_renderer.m_database = nullptr;
+    m_renderer.m_view = m_view.get();
+    m_renderer.m_myPoi = &m_myPoi;
+    m_renderer.m_recent = &m_recent;
+    m_renderer.m_routes = &m_routes;
+    m_renderer.m_gps = m_gps.get();
+
+    m_imageButton = CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_TABSTOP | BS_OWNERDRAW, 0, 0, 0, 0, mainWindow,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kImageButtonId)), instance, nullptr);
+    m_itinerary.m_hWnd = CreateWindowExW(0, WC_LISTVIEWW, u"",
+                                         WS_CHILD | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_AUTOARRANGE |
+                                             LVS_OWNERDRAWFIXED | LVS_OWNERDATA | LVS_NOCOLUMNHEADER,
+                                         0, 0, 0, 0, mainWindow,
+                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kItineraryListId)), instance,
+                                         nullptr);
+    if (m_itinerary.m_hWnd != nullptr) {
+        SendMessageW(m_itinerary.m_hWnd, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
+        SendMessageW(m_itinerary.m_hWnd, CCM_SETVERSION, 524, 0);
+        m_itinerary.InsertColumn(0, 100, u"");
+    }
+}
+
+NaviApp::~NaviApp() {
+    SaveView(m_runMode);
+    if (m_backBuffer != nullptr) {
+        DeleteObject(m_backBuffer);
+        m_backBuffer = nullptr;
+    }
+    m_renderer.m_database = nullptr;
+    m_routes.SetMap(nullptr);
+    if (m_map) {
+        m_map->CloseLearningDb();
+        m_map->Close();
+        m_map.reset();
+    }
+    m_renderer.m_view = nullptr;
+    m_view.reset();
+    if (m_gps) {
+        m_gps->Close();
+        m_gps.reset();
+    }
+    m_renderer.m_gps = nullptr;
+    if (m_imageButton != nullptr && IsWindow(m_imageButton)) {
+        DestroyWindow(m_imageButton);
+    }
+    m_profile.reset();
+}
+
+// ---- Map -------------------------------------------------------------------------------------
+
+void NaviApp::AllocateSectionFlags() {
+    m_poiShown.assign(static_cast<size_t>(std::max(0, m_map->SectionCount(0))), 0);
+    m_poiLabelled = m_poiShown;
+    m_lineShown.assign(static_cast<size_t>(std::max(0, m_map->SectionCount(1))), 0);
+    m_lineLabelled = m_lineShown;
+    m_areaShown.assign(static_cast<size_t>(std::max(0, m_map->SectionCount(2))), 0);
+    m_areaLabelled = m_areaShown;
+}
+
+int NaviApp::OpenMapDatabase(const WCHAR* path) {
+    m_map.reset(new (std::nothrow) MapDatabase());
+    if (!m_map || m_view == nullptr) {
+        return 0;
+    }
+    ScreenSetup screen{m_view->ScreenWidth(), m_view->ScreenHeight(), m_view->ScreenWidth() / 2,
+                       m_view->ScreenHeight() / 2};
+    if (m_map->Open(path, screen, 1) == 0) {
+        return 0;
+    }
+    m_map->CurrentView() = ViewWindow{};
+    AllocateSectionFlags();
+    return 1;
+}
+
+void NaviApp::OpenFailed(UINT stringId) {
+    HWND splash = FindWindowW(u"ViewClass", nullptr);
+    if (splash != nullptr) {
+        PostMessageW(splash, WM_CLOSE, 0, 0);
+    }
+    CloseMap();
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    WCHAR text[128] = {};
+    LoadResString(stringId, text, 128);
+    MessageBoxW(m_mainWindow, text, kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
+}
+
+int NaviApp::OpenMap(const WCHAR* path) {
+    if (m_map || path == nullptr || path[0] == 0) {
+        return 0;
+    }
+    if (OpenMapDatabase(path) == 0) {
+        OpenFailed(kStringMapOpenFailed);
+        return 0;
+    }
+    const MapHeader& header = m_map->Header();
+    m_routes.SetMapCentre(header.originX, header.originY);
+    // Texts of the header are fixed-size fields that need not be terminated.
+    WCHAR profileName[32] = {};
+    WStrCopyN(profileName, 32, header.styleProfileName, 31);
+    if (LoadStyleProfile(profileName) == 0) {
+        OpenFailed(kStringProfileLoadFailed);
+        return 0;
+    }
+    WCHAR title[33] = {};
+    WStrCopyN(title, 33, header.title, 32);
+    SetWindowTextW(m_mainWindow, title);
+    if (ReadRegDword(m_registry, kOptionKeyPath, u"FuzzyLearningEnabled") != 0) {
+        WCHAR directory[kPathChars] = {};
+        ReadRootRegString(m_registry, u"InstallPath", directory, sizeof(directory));
+        m_map->OpenLearningDb(directory);
+    }
+    m_renderer.m_database = m_map.get();
+    m_view->ResetLevels();
+
+    m_myPoi.Load();
+    m_recent.Load();
+    m_recentLoaded = true;
+    m_routes.SetMap(m_map.get());
+    m_routes.Load();
+    m_routeLoaded = true;
+    m_quietRedraw = 0;
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    return 1;
+}
+
+void NaviApp::CloseMap() {
+    if (m_recentLoaded) {
+        m_recent.Save();
+        m_recentLoaded = false;
+    }
+    m_myPoi.Clear();
+    if (m_routeLoaded) {
+        m_routes.Save();
+        m_routeLoaded = false;
+    }
+    m_routes.Clear();
+    m_routes.SetMap(nullptr);
+    if (m_map) {
+        m_map->CloseLearningDb();
+        m_map->Close();
+        m_map.reset();
+    }
+    m_poiShown.clear();
+    m_poiLabelled.clear();
+    m_lineShown.clear();
+    m_lineLabelled.clear();
+    m_areaShown.clear();
+    m_areaLabelled.clear();
+    m_renderer.m_database = nullptr;
+    SetWindowTextW(m_mainWindow, kProgramTitle);
+}
+
+int NaviApp::TryProfile(const WCHAR* fileName) {
+    // Only a bare name inside the install directory: a name taken from a map file must not
+    // reach files elsewhere on the device.
+    if (IsBareFileName(fileName) == 0) {
+        return 0;
+    }
+    WCHAR path[kPathChars];
+    InstallFilePath(path, kPathChars, fileName);
+    return m_profile->Load(path);
+}
+
+int NaviApp::LoadStyleProfile(const WCHAR* headerProfileName) {
+    if (!m_profile) {
+        m_profile.reset(new (std::nothrow) StyleProfile());
+        if (!m_profile) {
+            return 0;
+        }
+    }
+    WCHAR chosen[32] = {};
+    ReadRegString(m_registry, kInitKeyPath, u"UserStyleProfile", chosen, sizeof(chosen));
+    if (TryProfile(chosen) || (headerProfileName != nullptr && TryProfile(headerProfileName)) ||
+        TryProfile(u"standard.mb4")) {
+        return 1;
+    }
+    // The view state points into the profile's tables: let go of them before they go.
+    if (m_view) {
+        m_view->SetStyleTable(nullptr);
+    }
+    m_profile.reset();
+    return 0;
+}
+
+// ---- View ------------------------------------------------------------------------------------
+
+void NaviApp::SetCenter(LONG x, LONG y) {
+    if (m_view) {
+        m_view->SetCentre(x, y);
+    }
+    m_routes.SetMapCentre(x, y);
+}
+
+void NaviApp::SaveView(int mode) {
+    if (!m_view || (mode != kRunMapView && mode != kRunNavigationView)) {
+        return;
+    }
+    const bool nav = mode == kRunNavigationView;
+    WriteRegDword(m_registry, kInitKeyPath, nav ? u"NavViewScale" : u"MapViewScale", static_cast<DWORD>(m_view->Level()));
+    WriteRegDword(m_registry, kInitKeyPath, nav ? u"NavViewGisX" : u"MapViewGisX", static_cast<DWORD>(m_view->CentreX()));
+    WriteRegDword(m_registry, kInitKeyPath, nav ? u"NavViewGisY" : u"MapViewGisY", static_cast<DWORD>(m_view->CentreY()));
+}
+
+void NaviApp::SetViewAndSave(int level, LONG x, LONG y, int notify) {
+    if (!m_view) {
+        return;
+    }
+    m_view->ResetLevels();
+    if (level != 0) {
+        m_renderer.ViewChanged();
+        m_view->SetLevel(level);
+    }
+    LayoutZoomControl();
+    m_autoZoomAllowed = 1;
+    if (x == 0 || y == 0) {
+        if (!m_map) {
+            return;
+        }
+        const MapHeader& header = m_map->Header();
+        SetCenter(header.originX, header.originY);
+        m_routes.DeleteFile();
+        m_routes.Clear();
+        WriteRegDword(m_registry, kInitKeyPath, u"NavViewGisX", static_cast<DWORD>(header.originX));
+        WriteRegDword(m_registry, kInitKeyPath, u"NavViewGisY", static_cast<DWORD>(header.originY));
+        WriteRegDword(m_registry, kInitKeyPath, u"MapViewGisX", static_cast<DWORD>(header.originX));
+        WriteRegDword(m_registry, kInitKeyPath, u"MapViewGisY", static_cast<DWORD>(header.originY));
+        if (notify) {
+            POINT centre{header.originX, header.originY};
+            WCHAR name[129] = {};
+            WStrCopyN(name, 129, header.originName, 128);
+            SendMessageW(m_mainWindow, WM_SHOW_NAMED_POINT, reinterpret_cast<WPARAM>(&centre),
+                         reinterpret_cast<LPARAM>(name));
+        }
+        return;
+    }
+    SetCenter(x, y);
+    if (notify) {
+        SendMessageW(m_mainWindow, WM_SHOW_POINT, static_cast<WPARAM>(x), static_cast<LPARAM>(y));
+    }
+}
+
+void NaviApp::MoveKnobToLevel() {
+    if (!m_view) {
+        return;
+    }
+    LONG along = m_zoom.m_pixelsPerLevel * m_view->Level();
+    if (m_zoom.m_horizontal) {
+        m_zoom.m_knobX = m_zoom.m_sliderRect.left + along;
+    } else {
+        m_zoom.m_knobY = m_zoom.m_sliderRect.top + along;
+    }
+}
+
+void NaviApp::ZoomTo(int delta, int notify) {
+    if (!m_view || m_view->StepLevel(delta) == 0) {
+        return;
+    }
+    m_renderer.ViewChanged();
+    MoveKnobToLevel();
+    m_zoom.m_dragLevel = ZoomControl::kNoDrag;
+    if (notify) {
+        PostMessageW(m_mainWindow, WM_REDRAW_MAP, 1, 0);
+    }
+}
+
+POINT NaviApp::ScreenToMap(POINT screen) {
+    if (!m_map) {
+        return POINT{0, 0};
+    }
+    MapPoint p = m_map->ScreenToWorld(screen.x, screen.y);
+    return POINT{p.x, p.y};
+}
+
+POINT NaviApp::MapToScreen(POINT map) {
+    if (!m_map) {
+        return POINT{0, 0};
+    }
+    MapPoint p = m_map->WorldToScreen(map.x, map.y);
+    return POINT{p.x, p.y};
+}
+
+void NaviApp::SyncEngineViewport() {
+    if (!m_map || !m_view) {
+        return;
+    }
+    const LevelStyle* style = m_view->CurrentLevelStyle();
+    if (style == nullptr) {
+        return;
+    }
+    ViewWindow& window = m_map->CurrentView();
+    window.centreX = m_view->CentreX();
+    window.centreY = m_view->CentreY();
+    window.width = m_view->ScaleX10();
+    float aspect = m_map->AspectAt(window.centreX, window.centreY);
+    window.height = aspect > 0.0f ? static_cast<int32_t>(static_cast<float>(m_view->HeightScaleX10()) / aspect)
+                                  : m_view->HeightScaleX10();
+    window.rotation = m_view->Rotation() % 360;
+    window.decimationStep = style->viewQueryParameter;
+
+    const bool preferLayers = ReadRegDword(m_registry, kOptionKeyPath, u"POILayerPrefer") != 0;
+    for (size_t i = 0; i < m_poiShown.size(); ++i) {
+        if (preferLayers) {
+            m_poiShown[i] = i < m_poiLayers.size() ? m_poiLayers[i] : 0;
+            m_poiLabelled[i] = style->poiFont.points != 0 ? 1 : 0;
+        } else {
+            int shown = (style->PoiStyle(static_cast<int>(i)) & 0x0F) != 0 ? 1 : 0;
+            m_poiShown[i] = shown;
+            m_poiLabelled[i] = shown;
+        }
+    }
+    for (size_t i = 0; i < m_lineShown.size(); ++i) {
+        const RoadClassStyle* road = style->Road(static_cast<int>(i));
+        BYTE byte = road != nullptr ? road->style : 0;
+        m_lineShown[i] = (byte & 0x0F) != 0 ? 1 : 0;
+        m_lineLabelled[i] = byte > 15 ? 1 : 0;
+    }
+    for (size_t i = 0; i < m_areaShown.size(); ++i) {
+        const AreaClassStyle* area = style->Area(static_cast<int>(i));
+        BYTE byte = area != nullptr ? area->style : 0;
+        m_areaShown[i] = (byte & 0x0F) != 0 ? 1 : 0;
+        m_areaLabelled[i] = byte > 15 ? 1 : 0;
+    }
+    window.poiVisible = m_poiShown.data();
+    window.poiLabelled = m_poiLabelled.data();
+    window.lineVisible = m_lineShown.data();
+    window.lineLabelled = m_lineLabelled.data();
+    window.areaVisible = m_areaShown.data();
+    window.areaLabelled = m_areaLabelled.data();
+    m_map->QueryView(window);
+    ++m_viewQueries;
+}
+
+// ---- Redraw ----------------------------------------------------------------------------------
+
+void NaviApp::Redraw(int level) {
+    if (m_runMode == kRunMapView) {
+        RedrawMapView(level);
+    } else if (m_runMode == kRunNavigationView) {
+        DrawNavView(level);
+    }
+    if (level == 2) {
+        SaveView(m_runMode);
+    }
+}
+
+void NaviApp::RedrawMapView(int level) {
+    HCURSOR held = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    if (level == 2) {
+        SyncEngineViewport();
+        m_renderer.DrawBaseMap();
+    }
+    if (level == 1 || level == 2) {
+        m_renderer.ComposeMap(0, 1);
+    }
+    SetCursor(held != nullptr ? held : LoadCursorW(nullptr, IDC_ARROW));
+    InvalidateRect(m_mainWindow, nullptr, FALSE);
+    UpdateWindow(m_mainWindow);
+}
+
+void NaviApp::DrawNavView(int level) {
+    HCURSOR held = m_quietRedraw ? nullptr : SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    if (level == 2) {
+        SyncEngineViewport();
+    }
+    if (level == 1 || level == 2) {
+        // The 3D map, the route list and the compass screen come with the navigation display;
+        // until then every display shows the plan view.
+        m_renderer.DrawBaseMap();
+        m_renderer.ComposeMap(1, 1);
+    }
+    if (!m_quietRedraw) {
+        SetCursor(held != nullptr ? held : LoadCursorW(nullptr, IDC_ARROW));
+    }
+    InvalidateRect(m_mainWindow, nullptr, FALSE);
+    UpdateWindow(m_mainWindow);
+}
+
+void NaviApp::ShowPoint(LONG x, LONG y) {
+    if (m_runMode == kRunMapView) {
+        if (m_view) {
+            m_view->SetCentre(x, y);
+        }
+        SyncEngineViewport();
+        m_renderer.DrawBaseMap();
+        m_renderer.ComposeMap(0, 1);
+        Redraw(0);
+    } else if (m_runMode == kRunNavigationView) {
+        SetCenter(x, y);
+        SyncEngineViewport();
+        m_renderer.DrawBaseMap();
+        m_renderer.ComposeMap(1, 1);
+        Redraw(0);
+    }
+}
+
+void NaviApp::ShowPointNamed(const POINT* point, const WCHAR* name) {
+    if (point == nullptr || (m_runMode == kRunMapView && name == nullptr)) {
+        return;
+    }
+    ShowPoint(point->x, point->y);
+}
+
+void NaviApp::ShowInfoBalloon(int x, int y, const WCHAR* text, int repaint) {
+    if (text == nullptr && repaint) {
+        InvalidateRect(m_mainWindow, nullptr, FALSE);
+        UpdateWindow(m_mainWindow);
+    }
+}
+
+void NaviApp::LayoutChildWindows() {
+    if (!m_view) {
+        return;
+    }
+    const int width = ScreenWidth();
+    const int height = ScreenHeight();
+    int areaHeight = height;
+    ScreenSetup screen{width, height, width / 2, height / 2};
+    if (m_runMode == kRunNavigationView) {
+        if (m_imageButton != nullptr) {
+            MoveWindow(m_imageButton, width - 39, height - 39, 38, 38, TRUE);
+        }
+        if (m_navViewMode == 2 && m_routes.Route().stepCount == 0) {
+            m_navViewMode = 1;
+            WriteRegDword(m_registry, kInitKeyPath, u"NavViewMode", 1);
+        }
+        bool listShown = false;
+        switch (m_navViewMode) {
+            case 1: screen.anchorY = 7 * height / 8; break;
+            case 0: screen.anchorY = 3 * height / 4; break;
+            case 2:
+                listShown = true;
+                if (m_itinerary.m_hWnd != nullptr) {
+                    MoveWindow(m_itinerary.m_hWnd, 0, -1, width, height - 39, TRUE);
+                    m_itinerary.SetColumnWidth(0, width - 15);
+                }
+                break;
+            default: break;
+        }
+        if (m_itinerary.m_hWnd != nullptr) {
+            ShowWindow(m_itinerary.m_hWnd, listShown ? SW_SHOW : SW_HIDE);
+        }
+        if (m_imageButton != nullptr) {
+            ShowWindow(m_imageButton, SW_SHOW);
+        }
+    } else {
+        areaHeight = height - kTaskBarHeight;
+        screen = ScreenSetup{width, areaHeight, width / 2, areaHeight / 2};
+        if (m_imageButton != nullptr) {
+            ShowWindow(m_imageButton, SW_HIDE);
+        }
+        if (m_itinerary.m_hWnd != nullptr) {
+            ShowWindow(m_itinerary.m_hWnd, SW_HIDE);
+        }
+    }
+    m_view->SetScreenSize(width, areaHeight);
+    if (m_map) {
+        m_map->SetScreen(screen);
+    }
+}
+
+void NaviApp::RebuildAfterShapeChange() {
+    CreateBackBuffer();
+    m_renderer.CreateBuffers();
+    m_renderer.FreeCompassBitmaps();
+    m_renderer.LoadCompassBitmaps();
+    m_renderer.SetupPerspective(ScreenWidth(), ScreenHeight());
+    LayoutChildWindows();
+    LayoutZoomControl();
+    m_autoZoomAllowed = 1;
+    Redraw(2);
+}
+
+// ---- Painting and layout ---------------------------------------------------------------------
+
+void NaviApp::Paint(HDC dc) {
+    if (m_busy) {
+        return;
+    }
+    if (m_runMode == kRunNavigationView || m_runMode == kRunPreview) {
+        PaintNavigationView(dc);
+    } else {
+        PaintMapView(dc);
+    }
+}
+
+void NaviApp::PaintMapView(HDC dc) {
+    if (m_backBuffer == nullptr) {
+        return;
+    }
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ held = SelectObject(memory, m_backBuffer);
+    PaintMapFrame(memory);
+    RECT client{};
+    GetClientRect(m_mainWindow, &client);
+    BitBlt(dc, 0, 0, client.right - client.left, client.bottom - client.top, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, held);
+    DeleteDC(memory);
+}
+
+void NaviApp::PaintNavigationView(HDC dc) {
+    if (!m_view || m_view->Table() == nullptr || m_backBuffer == nullptr) {
+        return;
+    }
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ held = SelectObject(memory, m_backBuffer);
+    if (m_renderer.m_composite) {
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ heldSource = SelectObject(source, m_renderer.m_composite.Get());
+        BitBlt(memory, 0, 0, m_view->ScreenWidth(), m_view->ScreenHeight(), source, 0, 0, SRCCOPY);
+        SelectObject(source, heldSource);
+        DeleteDC(source);
+    }
+    m_zoom.DrawButtons(memory, m_view->Level() >= m_view->MaximumLevel() - 1, m_view->Level() == m_view->MinimumLevel());
+    RECT client{};
+    GetClientRect(m_mainWindow, &client);
+    BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, held);
+    DeleteDC(memory);
+}
+
+void NaviApp::PaintMapFrame(HDC target) {
+    if (!m_view || m_view->Table() == nullptr || !m_renderer.m_composite) {
+        return;
+    }
+    const LONG width = m_view->ScreenWidth();
+    const LONG height = m_view->ScreenHeight();
+    HDC source = CreateCompatibleDC(target);
+    HGDIOBJ held = SelectObject(source, m_renderer.m_composite.Get());
+    const LevelStyle* current = m_view->CurrentLevelStyle();
+    const LevelStyle* dragged =
+        m_zoom.m_dragLevel != ZoomControl::kNoDrag ? m_view->Table()->Level(m_zoom.m_dragLevel) : nullptr;
+    if (dragged == nullptr || current == nullptr || dragged->scale == 0) {
+        BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    } else {
+        // The frame of the current level stretched to what the dragged level would show.
+        HBRUSH background = CreateSolidBrush(current->background);
+        RECT all{0, 0, width, height};
+        FillRect(target, &all, background);
+        DeleteObject(background);
+        const double factor = static_cast<double>(current->scale) / static_cast<double>(dragged->scale);
+        const LONG w = static_cast<LONG>(width * factor);
+        const LONG h = static_cast<LONG>(height * factor);
+        StretchBlt(target, (width - w) / 2, (height - h) / 2, w, h, source, 0, 0, width, height, SRCCOPY);
+    }
+    SelectObject(source, held);
+    DeleteDC(source);
+    m_zoom.DrawSlider(target);
+    m_zoom.DrawButtons(target, m_view->Level() >= m_view->MaximumLevel() - 1, m_view->Level() == m_view->MinimumLevel());
+}
+
+void NaviApp::SelectMapStyle() {
+    const int style = static_cast<int>(ReadRegDword(m_registry, kInitKeyPath, u"MapViewStyle")) != 0 ? 1 : 0;
+    if (ReadRegDword(m_registry, kInitKeyPath, u"InitRunMode") != 0) {
+        if (m_navViewMode == 0) {
+            SetColourTable(2 + style);
+        } else if (m_navViewMode == 1) {
+            SetColourTable(4 + style);
+        }
+        if (m_view) {
+            m_view->SetRotation(m_view->Rotation() % 360);
+        }
+    } else {
+        SetColourTable(style);
+    }
+}
+
+void NaviApp::SetColourTable(int index) {
+    if (!m_profile || !m_view) {
+        return;
+    }
+    m_renderer.m_renderNight = (index % 2) != 0 ? 2 : 1;
+    m_view->SetStyleTable(m_profile->GetTable(index));
+    m_view->ResetLevels();
+    LayoutZoomControl();
+    m_renderer.ViewChanged();
+    m_routes.SetMapCentre(m_view->CentreX(), m_view->CentreY());
+}
+
+void NaviApp::LayoutZoomControl() {
+    if (!m_view) {
+        return;
+    }
+    const DWORD position = ReadRegDword(m_registry, kOptionKeyPath, u"ZoomCtrlOutPos");
+    const ScreenShape shape = CurrentScreenShape();
+    const int levels = std::max<int>(1, m_view->MaximumLevel() - m_view->MinimumLevel());
+    ZoomControl& z = m_zoom;
+    if (m_runMode == kRunNavigationView) {
+        m_navViewMode = static_cast<BYTE>(ReadRegDword(m_registry, kInitKeyPath, u"NavViewMode"));
+        struct Row {
+            RECT outHit, outButton, inHit, inButton;
+            BYTE horizontal;
+        };
+        static constexpr Row kRows[3][3] = {
+            {{{0, 238, 60, 298}, {8, 258, 28, 278}, {180, 238, 240, 298}, {212, 258, 232, 278}, 1},
+             {{0, 158, 60, 218}, {8, 178, 28, 198}, {260, 158, 320, 218}, {292, 178, 312, 198}, 1},
+             {{0, 158, 60, 218}, {8, 178, 28, 198}, {180, 158, 240, 218}, {212, 178, 232, 198}, 1}},
+            {{{150, 78, 240, 130}, {212, 88, 232, 78}, {150, 218, 240, 298}, {212, 258, 232, 278}, 0},
+             {{260, 78, 320, 110}, {292, 88, 312, 78}, {260, 158, 320, 218}, {292, 178, 312, 198}, 0},
+             {{150, 78, 240, 130}, {212, 88, 232, 78}, {150, 138, 240, 218}, {212, 178, 232, 198}, 0}},
+            {{{0, 78, 90, 130}, {8, 88, 60, 78}, {0, 218, 90, 298}, {8, 258, 60, 278}, 0},
+             {{0, 78, 60, 110}, {8, 88, 60, 78}, {0, 158, 60, 218}, {8, 178, 60, 198}, 0},
+             {{0, 78, 90, 130}, {8, 88, 60, 78}, {0, 138, 90, 218}, {8, 178, 60, 198}, 0}},
+        };
+        if (position <= 2 && shape <= kScreenSquare) {
+            const Row& row = kRows[position][shape];
+            m_zoomOutHit = row.outHit;
+            z.m_zoomOutRect = row.outButton;
+            m_zoomInHit = row.inHit;
+            z.m_zoomInRect = row.inButton;
+            z.m_horizontal = row.horizontal;
+            z.m_sliderRect = RECT{};
+            z.m_barRect = RECT{};
+            z.m_pixelsPerLevel = 0;
+            z.m_knobX = 0;
+            z.m_knobY = 0;
+        }
+    } else if (position == 0 && shape <= kScreenSquare) {
+        static constexpr LONG kY[3] = {230, 150, 150};
+        static constexpr LONG kEnd[3] = {203, 283, 203};
+        const LONG y = kY[shape];
+        const LONG e = kEnd[shape];
+        SetRectValues(z.m_sliderRect, 37, y, e, y + 20);
+        SetRectValues(z.m_barRect, 37, y, e, y + 12);
+        SetRectValues(m_zoomOutHit, 8, y - 4, 28, y + 16);
+        z.m_zoomOutRect = m_zoomOutHit;
+        SetRectValues(m_zoomInHit, e + 9, y - 4, e + 29, y + 16);
+        z.m_zoomInRect = m_zoomInHit;
+        z.m_horizontal = 1;
+        z.m_pixelsPerLevel = (z.m_sliderRect.right - z.m_sliderRect.left) / levels;
+        z.m_knobX = z.m_sliderRect.left + z.m_pixelsPerLevel * m_view->Level();
+        z.m_knobY = 0;
+    } else if ((position == 1 || position == 2) && shape <= kScreenSquare) {
+        struct Column {
+            LONG g, f, h, b;
+        };
+        static constexpr Column kColumns[2][3] = {
+            {{200, 212, 216, 220}, {280, 292, 296, 140}, {200, 212, 216, 140}},
+            {{0, 8, 0, 220}, {0, 8, 0, 140}, {0, 8, 0, 140}},
+        };
+        const Column& c = kColumns[position - 1][shape];
+        SetRectValues(z.m_sliderRect, c.h, 30, c.h + 24, c.b);
+        SetRectValues(z.m_barRect, c.f + 4, 30, c.f + 16, c.b);
+        SetRectValues(m_zoomOutHit, c.g, 0, c.g + 40, 30);
+        SetRectValues(z.m_zoomOutRect, c.f, 6, c.f + 20, 26);
+        SetRectValues(m_zoomInHit, c.g, c.b, c.g + 40, c.b + 30);
+        SetRectValues(z.m_zoomInRect, c.f, c.b + 6, c.f + 20, c.b + 26);
+        z.m_horizontal = 0;
+        z.m_pixelsPerLevel = (z.m_sliderRect.bottom - z.m_sliderRect.top) / levels;
+        z.m_knobY = z.m_sliderRect.top + z.m_pixelsPerLevel * m_view->Level();
+        z.m_knobX = 0;
+    }
+    z.m_dragLevel = ZoomControl::kNoDrag;
+}
+
+// ---- Stylus ----------------------------------------------------------------------------------
+
+int NaviApp::KnobLevel(LONG position) const {
+    const LONG origin = m_zoom.m_horizontal ? m_zoom.m_sliderRect.left : m_zoom.m_sliderRect.top;
+    if (m_zoom.m_pixelsPerLevel <= 0 || position <= origin) {
+        return 0;
+    }
+    // Rounded up: a knob just past a level's mark already stands on the next level.
+    return static_cast<int>((position - origin + m_zoom.m_pixelsPerLevel - 1) / m_zoom.m_pixelsPerLevel);
+}
+
+void NaviApp::OnStylusDown(HWND window, int x, int y) {
+    SetCapture(window);
+    m_stylusDown = POINT{x, y};
+    m_stylusLast = m_stylusDown;
+    ShowInfoBalloon(0, 0, nullptr, 0);
+    if (!m_view) {
+        return;
+    }
+    if (PointIn(m_zoom.m_sliderRect, x, y)) {
+        m_stylusAction = kStylusDraggingKnob;
+        const LONG origin = m_zoom.m_horizontal ? m_zoom.m_sliderRect.left : m_zoom.m_sliderRect.top;
+        const LONG knobStart = origin + m_zoom.m_pixelsPerLevel * m_view->Level();
+        const LONG along = m_zoom.m_horizontal ? x : y;
+        m_mapSubState = along >= knobStart && along < knobStart + ZoomControl::kKnobLength ? along - knobStart : 0;
+        return;
+    }
+    if (PointIn(m_zoomInHit, x, y) || PointIn(m_zoomOutHit, x, y)) {
+        m_stylusAction = kStylusOnZoomButton;
+        return;
+    }
+    if (OpenItemAtStylus()) {
+        return;
+    }
+    m_mapSubState = 1;
+}
+
+void NaviApp::OnStylusMove(HWND window, int x, int y) {
+    m_stylusLast = POINT{x, y};
+    if (!m_view) {
+        return;
+    }
+    if (m_stylusAction == kStylusDraggingKnob) {
+        const bool horizontal = m_zoom.m_horizontal != 0;
+        const LONG origin = horizontal ? m_zoom.m_sliderRect.left : m_zoom.m_sliderRect.top;
+        const LONG end = (horizontal ? m_zoom.m_sliderRect.right : m_zoom.m_sliderRect.bottom) - ZoomControl::kKnobLength;
+        LONG position = (horizontal ? x : y) - m_mapSubState;
+        if (position < origin || position > end) {
+            position = std::clamp(position, origin, std::max(origin, end));
+            m_mapSubState = 0;
+        }
+        if (horizontal) {
+            m_zoom.m_knobX = position;
+        } else {
+            m_zoom.m_knobY = position;
+        }
+        const int level = KnobLevel(position);
+        if (m_view->Table() != nullptr && level < m_view->Table()->LevelCount()) {
+            m_zoom.m_dragLevel = static_cast<BYTE>(level);
+        }
+        InvalidateRect(m_mainWindow, nullptr, FALSE);
+        UpdateWindow(m_mainWindow);
+        return;
+    }
+    if (m_stylusAction != kStylusOnMap || m_mapSubState == 0) {
+        return;
+    }
+    if (std::abs(x - m_stylusDown.x) < kPanStart && std::abs(y - m_stylusDown.y) < kPanStart) {
+        return;
+    }
+    m_mapSubState = 2;
+    m_panOffset = POINT{m_stylusDown.x - std::min<LONG>(x, m_view->ScreenWidth()),
+                        m_stylusDown.y - std::min<LONG>(y, m_view->ScreenHeight())};
+    if (m_panOffset.x != 0 && m_panOffset.y != 0) {
+        HDC dc = GetDC(m_mainWindow);
+        m_renderer.BlitPanned(dc, m_panOffset.x, m_panOffset.y);
+        ReleaseDC(m_mainWindow, dc);
+    }
+}
+
+void NaviApp::OnStylusUp(HWND window, int x, int y) {
+    ReleaseCapture();
+    if (!m_view) {
+        return;
+    }
+    if (m_stylusAction == kStylusDraggingKnob) {
+        m_stylusAction = kStylusOnMap;
+        m_mapSubState = 0;
+        m_zoom.m_dragLevel = ZoomControl::kNoDrag;
+        const LONG position = m_zoom.m_horizontal ? m_zoom.m_knobX : m_zoom.m_knobY;
+        int level = KnobLevel(position);
+        const int count = m_view->Table() != nullptr ? m_view->Table()->LevelCount() : 0;
+        level = std::min(level, count - 1);
+        if (level >= 0 && level != m_view->Level()) {
+            m_renderer.ViewChanged();
+            m_view->SetLevel(level);
+            MoveKnobToLevel();
+            RedrawMapView(2);
+        } else {
+            MoveKnobToLevel();
+            InvalidateRect(m_mainWindow, nullptr, FALSE);
+            UpdateWindow(m_mainWindow);
+        }
+        return;
+    }
+    if (m_stylusAction == kStylusOnZoomButton) {
+        if (PointIn(m_zoomInHit, x, y)) {
+            ZoomTo(1, 1);
+        } else if (PointIn(m_zoomOutHit, x, y)) {
+            ZoomTo(-1, 1);
+        }
+        m_stylusAction = kStylusOnMap;
+        m_mapSubState = 0;
+        return;
+    }
+    if (m_mapSubState == 2) {
+        PanByDrag(m_stylusDown.x, m_stylusDown.y, x, y);
+        RedrawMapView(2);
+    }
+    m_mapSubState = 0;
+    m_panOffset = POINT{0, 0};
+}
+
+void NaviApp::NavStylusDown(HWND window, int x, int y) { SetCapture(window); }
+
+void NaviApp::NavStylusUp(HWND window, int x, int y) {
+    ReleaseCapture();
+    if (PointIn(m_zoomInHit, x, y)) {
+        m_autoZoomAllowed = 0;
+        ZoomTo(1, 1);
+    } else if (PointIn(m_zoomOutHit, x, y)) {
+        m_autoZoomAllowed = 0;
+        ZoomTo(-1, 1);
+    }
+}
+
+void NaviApp::PanByDrag(int fromX, int fromY, int toX, int toY) {
+    if (!m_view || !m_map) {
+        return;
+    }
+    POINT from = ScreenToMap(POINT{fromX, fromY});
+    POINT to = ScreenToMap(POINT{toX, toY});
+    m_view->MoveCentre(from.x - to.x, from.y - to.y);
+}
+
+int NaviApp::PanSteps(int columns, int rows) {
+    if (!m_view || !m_map) {
+        return 0;
+    }
+    POINT centre = MapToScreen(POINT{m_view->CentreX(), m_view->CentreY()});
+    POINT target = m_view->GridAnchor(centre.x, centre.y, columns, rows);
+    if (target.x == centre.x && target.y == centre.y) {
+        return 0;
+    }
+    PanByDrag(centre.x, centre.y, target.x, target.y);
+    return 1;
+}

@@ -1,0 +1,167 @@
+#pragma once
+// The application object: owns every run-time part (map database, renderer, view state, GPS
+// manager, route manager, user stores, zoom control) and ties them together: map open and
+// close, the style profile, the view position, the engine viewport, redraw, painting and the
+// stylus on the map. One object, made by the main window at start-up.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "display/MapRenderer.h"
+#include "display/ZoomControl.h"
+#include "guidance/RouteManager.h"
+#include "places/MyPoiStore.h"
+#include "places/RecentDestinationList.h"
+#include "shell/ControlWrappers.h"
+#include "shell/settings/RegistryKey.h"
+#include "windows.h"
+
+class MapDatabase;
+class StyleProfile;
+class ViewState;
+class GpsManager;
+
+enum RunMode : BYTE {
+    kRunMapView = 0,
+    kRunNavigationView = 1,
+    kRunPreview = 2,
+    kRunUndefined = 255,
+};
+
+enum StylusAction : BYTE {
+    kStylusOnMap = 0,
+    kStylusDraggingKnob = 1,
+    kStylusOnZoomButton = 2,
+};
+
+// Custom messages of the main window.
+inline constexpr UINT WM_SHOW_NAMED_POINT = 1254;
+inline constexpr UINT WM_SHOW_POINT = 1255;
+inline constexpr UINT WM_REDRAW_MAP = 1256;
+inline constexpr UINT WM_RELAYOUT_REDRAW = 1260;
+inline constexpr UINT WM_RESUMED_AFTER_WAKEUP = 1262;
+inline constexpr UINT WM_ROUTE_POINTS_CHANGED = 1264;
+inline constexpr UINT WM_START_UP = 1265;
+inline constexpr UINT WM_GPS_START = 4025;
+
+inline constexpr const WCHAR* kProgramTitle = u"Tarvoma!Q37";
+// The task bar at the top of the screen; the map view's window starts below it.
+inline constexpr int kTaskBarHeight = 26;
+
+class NaviAppBase {
+public:
+    virtual ~NaviAppBase();
+    virtual int OpenItemAtStylus() = 0;
+    virtual void ShowInfoBalloon(int x, int y, const WCHAR* text, int repaint) = 0;
+
+    HWND m_imageButton = nullptr;        // 1000
+    HWND m_imageButtonUnused = nullptr;  // 1001, never made
+    ListViewWrapper m_itinerary;         // 1002
+    RegistryKey m_registry;
+    std::unique_ptr<MapDatabase> m_map;
+    std::unique_ptr<StyleProfile> m_profile;
+    std::unique_ptr<ViewState> m_view;
+    std::unique_ptr<GpsManager> m_gps;
+    MyPoiStore m_myPoi;
+    RecentDestinationList m_recent;
+    RouteManager m_routes;
+    BYTE m_runMode = kRunUndefined;
+    BYTE m_autoZoomAllowed = 1;
+    RECT m_zoomInHit{};
+    RECT m_zoomOutHit{};
+    MapRenderer m_renderer;
+    ZoomControl m_zoom;
+    HBITMAP m_backBuffer = nullptr;
+    HINSTANCE m_instance = nullptr;
+    HWND m_mainWindow = nullptr;
+    std::array<BYTE, 64> m_poiLayers{};
+    BYTE m_quietRedraw = 0;
+    BYTE m_navViewMode = 0;
+};
+
+class NaviApp : public NaviAppBase {
+public:
+    NaviApp(HINSTANCE instance, HWND mainWindow);
+    ~NaviApp() override;
+    NaviApp(const NaviApp&) = delete;
+    NaviApp& operator=(const NaviApp&) = delete;
+
+    // Map.
+    int OpenMap(const WCHAR* path);
+    void CloseMap();
+    int LoadStyleProfile(const WCHAR* headerProfileName);
+    bool HasMap() const { return m_map != nullptr; }
+
+    // View.
+    void SetCenter(LONG x, LONG y);
+    void SaveView(int mode);
+    void SetViewAndSave(int level, LONG x, LONG y, int notify);
+    void ZoomTo(int delta, int notify);
+    POINT ScreenToMap(POINT screen);
+    POINT MapToScreen(POINT map);
+    void SyncEngineViewport();
+
+    // Redraw; levels: 0 repaint the last frame, 1 compose again, 2 draw everything.
+    void Redraw(int level);
+    void RedrawMapView(int level);
+    void DrawNavView(int level);
+    void ShowPoint(LONG x, LONG y);
+    void ShowPointNamed(const POINT* point, const WCHAR* name);
+    void LayoutChildWindows();
+    void RebuildAfterShapeChange();
+
+    // Painting and layout.
+    void Paint(HDC dc);
+    void PaintMapView(HDC dc);
+    void PaintNavigationView(HDC dc);
+    void PaintMapFrame(HDC target);
+    void SelectMapStyle();
+    void SetColourTable(int index);
+    void LayoutZoomControl();
+
+    // The stylus in the map view (client coordinates of the main window).
+    void OnStylusDown(HWND window, int x, int y);
+    void OnStylusMove(HWND window, int x, int y);
+    void OnStylusUp(HWND window, int x, int y);
+    void NavStylusDown(HWND window, int x, int y);
+    void NavStylusUp(HWND window, int x, int y);
+    int PanSteps(int columns, int rows);
+    void PanByDrag(int fromX, int fromY, int toX, int toY);
+
+    int OpenItemAtStylus() override { return 0; }
+    void ShowInfoBalloon(int x, int y, const WCHAR* text, int repaint) override;
+
+    // How many times the engine's viewport was queried (a level-0 redraw queries none).
+    int ViewQueryCount() const { return m_viewQueries; }
+    BYTE m_busy = 0;
+    BYTE m_quickMenuOpen = 0;
+
+    // Stylus state.
+    BYTE m_stylusAction = kStylusOnMap;
+    LONG m_mapSubState = 0;   // 0 idle, 1 ready to pan, 2 panning; the grab offset while dragging the knob
+    POINT m_stylusDown{};
+    POINT m_stylusLast{};
+    POINT m_panOffset{};
+
+private:
+    void CreateParts(HINSTANCE instance, HWND mainWindow);
+    int OpenMapDatabase(const WCHAR* path);
+    void OpenFailed(UINT stringId);
+    void AllocateSectionFlags();
+    int TryProfile(const WCHAR* fileName);
+    int KnobLevel(LONG position) const;
+    void MoveKnobToLevel();
+    void CreateBackBuffer();
+
+    // Shown and labelled flags of the POI tables, line layers and area layers.
+    std::vector<int32_t> m_poiShown, m_poiLabelled, m_lineShown, m_lineLabelled, m_areaShown, m_areaLabelled;
+    // Only what was loaded from a file is written back when the map closes, so a failed open
+    // leaves the user's files as they were.
+    bool m_recentLoaded = false;
+    bool m_routeLoaded = false;
+    int m_viewQueries = 0;
+};
+
+// Writes the map view's or the navigation view's drawing area into width and height.
+int IsBareFileName(const WCHAR* name);

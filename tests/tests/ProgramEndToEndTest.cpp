@@ -1,0 +1,213 @@
+// The whole program, started headless on a prepared device root: start-up, the start menu, the
+// map view with its zoom control and panning, and the shutdown order.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "ProgramTestSupport.h"
+#include "display/DeviceHelpers.h"
+#include "display/ViewState.h"
+#include "places/RecentDestinationList.h"
+#include "shell/StartMenuWindow.h"
+#include "shell/WaveVolume.h"
+#include "shell/settings/RegistryAccess.h"
+#include "wstr.h"
+
+namespace {
+
+using testsupport::PrepareRoot;
+using testsupport::RootOptions;
+
+constexpr const char* kBluetoothRegistry =
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WIDCOMM\\BtConfig\\AutoConnect\\0000]\n"
+    "\"BtBrowserEnabled\"=dword:00000001\n\n";
+constexpr const char* kVolumeControl =
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\Quellon TarvomaQ37\\Option]\n"
+    "\"EnableWaveVolumeCtrl\"=dword:00000001\n\n";
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void TearDown() override { testsupport::StopHeadless(); }
+
+    // Runs the program's start: the entry's first steps and the splash's start-up.
+    bool Start(MainFrame& frame) {
+        testsupport::StartHeadless();
+        if (frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW) == 0) return false;
+        platform::PumpMessagesFor(300);
+        return true;
+    }
+    void Close(MainFrame& frame) {
+        if (frame.m_hWnd != nullptr && IsWindow(frame.m_hWnd)) {
+            PostMessageW(frame.m_hWnd, WM_CLOSE, 0, 0);
+        }
+        platform::PumpMessagesFor(100);
+    }
+    // Distinct colours on a grid over the map area: a drawn map shows many, a blank one few.
+    static size_t MapColours() {
+        std::set<COLORREF> colours;
+        for (int y = 40; y < 280; y += 6) {
+            for (int x = 4; x < 196; x += 6) colours.insert(platform::ScreenPixel(x, y));
+        }
+        return colours.size();
+    }
+    std::string InstallFile(const char* name) const {
+        return root.HostPath(std::string(testsupport::kInstallDir) + "/" + name);
+    }
+
+    platform::ScopedDeviceRoot root;
+};
+
+TEST_F(ProgramTest, StartMenuThenMapViewWithZoomAndPanThenOrderlyShutdown) {
+    ASSERT_TRUE(PrepareRoot(root, RootOptions{.extraRegistry = std::string(kBluetoothRegistry) + kVolumeControl, .installMode = "Run"}));
+    SetWaveVolume(0x12341234u);
+    {
+        MainFrame frame;
+        ASSERT_TRUE(Start(frame));
+        ASSERT_NE(frame.App(), nullptr);
+        ASSERT_TRUE(frame.App()->HasMap());
+        EXPECT_EQ(RememberedBtBrowser(), 1);
+        EXPECT_EQ(GetWaveVolume(), 0xFFFFFFFFu);
+        EXPECT_NE(frame.Bar().m_bar, nullptr);
+        // The splash is gone and the start menu (240 x 240, centred) is up.
+        HWND startMenu = MainFrame::StartMenu().m_hWnd;
+        ASSERT_NE(startMenu, nullptr);
+        EXPECT_EQ(frame.App()->m_runMode, kRunMapView);
+
+        platform::InjectTap(40, 40 + 40);   // the top-left quadrant: browse the map
+        platform::PumpMessagesFor(200);
+        EXPECT_FALSE(IsWindow(startMenu));
+        EXPECT_GT(MapColours(), 4u) << "the map view shows a map";
+        platform::SaveScreenshot((std::filesystem::temp_directory_path() / "tarvoma-map-view.png").string());
+
+        // The zoom control sits on the right (the first-run default); the window starts below
+        // the task bar.
+        const ViewState& view = *frame.App()->m_view;
+        const int level = view.Level();
+        const RECT in = frame.App()->m_zoomInHit;
+        platform::InjectTap((in.left + in.right) / 2, (in.top + in.bottom) / 2 + kTaskBarHeight);
+        platform::PumpMessagesFor(200);
+        EXPECT_EQ(view.Level(), std::min(level + 1, view.MaximumLevel() - 1));
+        const RECT out = frame.App()->m_zoomOutHit;
+        platform::InjectTap((out.left + out.right) / 2, (out.top + out.bottom) / 2 + kTaskBarHeight);
+        platform::InjectTap((out.left + out.right) / 2, (out.top + out.bottom) / 2 + kTaskBarHeight);
+        platform::PumpMessagesFor(200);
+        EXPECT_LT(view.Level(), std::min(level + 1, view.MaximumLevel() - 1));
+
+        // Dragging the map moves the centre against the drag.
+        const LONG centreX = view.CentreX();
+        const LONG centreY = view.CentreY();
+        platform::InjectStylusDown(100, 150);
+        platform::InjectStylusMove(110, 160);
+        platform::InjectStylusMove(140, 190);
+        platform::InjectStylusUp(140, 190);
+        platform::PumpMessagesFor(200);
+        EXPECT_LT(view.CentreX(), centreX);
+        EXPECT_GT(view.CentreY(), centreY);   // dragged down: the view goes north
+        EXPECT_GT(MapColours(), 4u);
+
+        platform::ResetShellSeams();   // from here on only the shutdown's calls are recorded
+        Close(frame);
+        EXPECT_FALSE(IsWindow(frame.m_hWnd));
+        EXPECT_EQ(frame.App(), nullptr);
+        ASSERT_FALSE(platform::RunAtEventCalls().empty());
+        EXPECT_EQ(platform::RunAtEventCalls().back().event, NOTIFICATION_EVENT_NONE);
+        EXPECT_EQ(GetWaveVolume(), 0x12341234u);
+        std::vector<char> recent = testsupport::ReadBytes(InstallFile("rntaims"));
+        ASSERT_GE(recent.size(), 32u);
+        EXPECT_EQ(std::string(recent.data()), "RECENTAIMS_031603.V100");
+        EXPECT_TRUE(std::filesystem::exists(InstallFile("~rtrst.tmp")));
+    }
+    // The frame's end puts the Bluetooth browser setting back.
+    RegistryKey registry;
+    EXPECT_EQ(ReadRegDword(registry, u"SOFTWARE\\WIDCOMM\\BtConfig\\AutoConnect\\0000", u"BtBrowserEnabled"), 1u);
+}
+
+TEST_F(ProgramTest, StaleMainMapFileFallsBackWithoutTouchingTheUserFiles) {
+    // A saved map view, so that start-up does not go to the map's default view (which records
+    // the map's centre and forgets the route).
+    ASSERT_TRUE(PrepareRoot(root, RootOptions{.extraRegistry =
+                                                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\Quellon TarvomaQ37\\Init]\n"
+                                                  "\"MainMapFile\"=\"\\\\Storage Card\\\\Gone.Q37\"\n"
+                                                  "\"MapViewScale\"=dword:00000005\n"
+                                                  "\"MapViewGisX\"=dword:073e3f80\n"
+                                                  "\"MapViewGisY\"=dword:017e3b90\n\n",
+                                              .installMode = "Run"}));
+    {
+        RecentDestinationList recentList;
+        recentList.SetPath(u"\\Program Files\\TarvomaQ37\\rntaims");
+        recentList.Add(2, u"台北車站", 121517000, 25047000);
+        recentList.Add(3, u"101", 121564000, 25033000);
+    }
+    testsupport::WriteText(InstallFile("~rtrst.tmp"), std::string("not a saved route either"));
+    const std::vector<char> recent = testsupport::ReadBytes(InstallFile("rntaims"));
+    const std::vector<char> route = testsupport::ReadBytes(InstallFile("~rtrst.tmp"));
+    platform::ScriptMessageBoxAnswers({IDOK});
+    MainFrame frame;
+    ASSERT_TRUE(Start(frame));
+    ASSERT_NE(frame.App(), nullptr);
+    EXPECT_TRUE(frame.App()->HasMap()) << "the first map found opens";
+    ASSERT_FALSE(platform::MessageBoxCalls().empty());
+    EXPECT_EQ(testsupport::ReadBytes(InstallFile("rntaims")), recent);
+    EXPECT_EQ(testsupport::ReadBytes(InstallFile("~rtrst.tmp")), route);
+    RegistryKey registry;
+    WCHAR mapFile[128] = {};
+    ReadRegString(registry, kInitKeyPath, u"MainMapFile", mapFile, sizeof(mapFile));
+    EXPECT_EQ(Utf16ToUtf8(mapFile), "\\Program Files\\TarvomaQ37\\Demo.Q37");
+    Close(frame);
+    // The recent list was read whole, so writing it back changes nothing.
+    EXPECT_EQ(testsupport::ReadBytes(InstallFile("rntaims")), recent);
+}
+
+TEST_F(ProgramTest, StartUpFailuresEndTheProgramWithTheirTexts) {
+    struct Case {
+        const char* name;
+        RootOptions options;
+        const char* text;
+        bool titled;
+    };
+    const Case cases[] = {
+        {"no style profile", RootOptions{.profile = false, .extraRegistry = {}}, "No any profile had been found!", true},
+        {"no map file", RootOptions{.map = false, .extraRegistry = {}}, "No map file had been found!", true},
+        {"no resource library", RootOptions{.resourceLibraries = false, .extraRegistry = {}}, "Can not load the Recourse DLL", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScopedDeviceRoot caseRoot;
+        ASSERT_TRUE(PrepareRoot(caseRoot, c.options));
+        platform::ScriptMessageBoxAnswers({IDOK, IDOK});
+        {
+            MainFrame frame;
+            testsupport::StartHeadless();
+            const int runs = frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW);
+            platform::PumpMessagesFor(300);
+            ASSERT_FALSE(platform::MessageBoxCalls().empty());
+            const platform::MessageBoxCall& box = platform::MessageBoxCalls().front();
+            EXPECT_EQ(Utf16ToUtf8(box.text), c.text);
+            EXPECT_EQ(box.hasCaption, c.titled);
+            if (c.titled) {
+                EXPECT_EQ(Utf16ToUtf8(box.caption), "Tarvoma!Q37");
+            }
+            EXPECT_TRUE(runs == 0 || !IsWindow(frame.m_hWnd)) << "the program ends";
+            EXPECT_EQ(frame.App() != nullptr && frame.App()->HasMap(), false);
+        }
+        testsupport::StopHeadless();
+    }
+}
+
+TEST_F(ProgramTest, ASecondStartTellsTheFirstAndEnds) {
+    ASSERT_TRUE(PrepareRoot(root, RootOptions{}));
+    MainFrame frame;
+    ASSERT_TRUE(Start(frame));
+    // A second start inside the same process finds the window by its class.
+    {
+        MainFrame second;
+        EXPECT_EQ(second.InitInstance(GetModuleHandleW(nullptr), u"AppRunAfterWakeup", SW_SHOW), 0);
+    }
+    Close(frame);
+}
+
+}  // namespace
