@@ -73,8 +73,10 @@ int MapEngine::Open(const WCHAR* path, const ScreenSetup& screen, int withRoutin
     if (!BuildSections()) {
         return 0;
     }
-    // 6. Scratch for the largest feature's points.
-    if (m_header.maxPointCount < 0) {
+    // 6. Scratch for the largest feature's points. Every stored point takes at least 4 bytes
+    // (two 16-bit offsets), so a count the file cannot hold is damage, not a reason to ask for
+    // gigabytes of scratch.
+    if (m_header.maxPointCount < 0 || static_cast<uint64_t>(m_header.maxPointCount) > m_file.Size() / 4) {
         return 0;
     }
     m_pointBufferSize = static_cast<size_t>(m_header.maxPointCount) + 10;

@@ -136,6 +136,8 @@ TEST_F(MapEngineTest, EveryFailedOpenReturnsZeroAndCloseReleasesAll) {
         {"section length past the end", [](auto& img, auto&) { PatchInt32(img, DirectoryField(5, 300), 1 << 30); }, 1},
         {"negative record count", [](auto& img, auto&) { PatchInt32(img, DirectoryField(3, 292), -5); }, 1},
         {"negative largest point count", [](auto& img, auto&) { PatchHeaderInt32(img, 232, -1); }, 1},
+        {"largest point count the file cannot hold",
+         [](auto& img, auto&) { PatchHeaderInt32(img, 232, 0x7FFFFFF0); }, 1},
         {"routing without an area layer",
          [](auto& img, auto&) {
              PatchInt32(img, DirectoryField(5, 0), 1);
