@@ -319,11 +319,12 @@ TEST_F(DialogTest, BrowserIsStartedWithAnArgumentVector) {
     platform::ScopedDeviceRoot root;
     platform::SetDocumentOpener("/bin/true");
     PROCESS_INFORMATION process{};
-    std::u16string line = u"file://\\Help\\index.htm";
+    std::u16string line = u"file://\\Program Files\\TarvomaQ37\\help\\Main.htm";
     EXPECT_TRUE(CreateProcessW(u"\\Windows\\iexplore.exe", line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
                                nullptr, nullptr, &process));
     ASSERT_EQ(platform::OpenerCalls().size(), 1u);
-    EXPECT_EQ(platform::OpenerCalls()[0], (std::vector<std::string>{"/bin/true", "file://" + root.Path() + "/Help/index.htm"}));
+    EXPECT_EQ(platform::OpenerCalls()[0],
+              (std::vector<std::string>{"/bin/true", "file://" + root.Path() + "/Program%20Files/TarvomaQ37/help/Main.htm"}));
     // A URL with shell characters is one argument, never a command.
     std::u16string odd = u"\"http://example.com/a;b&c $(x)\"";
     EXPECT_TRUE(CreateProcessW(u"\\Windows\\iexplore.exe", odd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,

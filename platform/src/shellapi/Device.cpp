@@ -73,6 +73,25 @@ bool DibOfBmpFile(const std::vector<BYTE>& file, std::vector<BYTE>& dib) {
     return true;
 }
 
+// A host path as the path of a file URL: bytes other than letters, digits and "/-._~" are
+// percent-encoded (a space becomes "%20").
+std::string FileUrlPath(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
+                           c == '.' || c == '_' || c == '~';
+        if (plain) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0x0F]);
+        }
+    }
+    return out;
+}
+
 std::string ReadLine(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::string line;
@@ -159,7 +178,7 @@ BOOL CreateProcessW(LPCWSTR application, LPWSTR commandLine, LPSECURITY_ATTRIBUT
             SetLastError(ERROR_BAD_PATHNAME);
             return FALSE;
         }
-        argument = "file://" + host;
+        argument = "file://" + FileUrlPath(host);
     }
     // Never an option of the opener: the URL is its one operand.
     if (argument.empty() || argument.front() == '-') {
