@@ -269,14 +269,14 @@ using namespace platform::dlg;
 
 LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (DLGPROC procedure = ProcedureOf(dialog)) {
-        SetWindowLongW(dialog, DWL_MSGRESULT, 0);
         const INT_PTR result = procedure(dialog, message, wParam, lParam);
-        if (message == WM_NCDESTROY) {
-            // The dialog's own objects go with it, whatever its procedure answered.
-        } else if (ReturnsProcedureResult(message)) {
-            if (result != 0 || message == WM_INITDIALOG) return result;
-        } else if (result != 0) {
-            return IsWindow(dialog) ? GetWindowLongW(dialog, DWL_MSGRESULT) : 0;
+        // WM_NCDESTROY always goes on: the dialog's own objects go with it, whatever the answer.
+        if (message != WM_NCDESTROY) {
+            if (ReturnsProcedureResult(message)) {
+                if (result != 0 || message == WM_INITDIALOG) return result;
+            } else if (result != 0) {
+                return IsWindow(dialog) ? GetWindowLongW(dialog, DWL_MSGRESULT) : 0;
+            }
         }
     }
     switch (message) {
