@@ -90,9 +90,17 @@ TEST_F(DialogTest, EditReportsEveryTextChangeAndKeepsItsLimitSelectionAndClipboa
     SetWindowTextW(edit, u"");
     EXPECT_EQ(changes(), 3);
 
+    // Focus comes and goes with a notice each time.
+    s_dialogLog.clear();
+    SetFocus(edit);
+    SetFocus(GetDlgItem(dialog, 1032));
+    SetFocus(edit);
+    const auto focusCommands = Commands();
+    EXPECT_EQ(std::count(focusCommands.begin(), focusCommands.end(), std::make_pair(1030, static_cast<int>(EN_SETFOCUS))), 2);
+    EXPECT_EQ(std::count(focusCommands.begin(), focusCommands.end(), std::make_pair(1030, static_cast<int>(EN_KILLFOCUS))), 1);
+
     // Typed text stops at the limit.
     SendMessageW(edit, EM_LIMITTEXT, 5, 0);
-    SetFocus(edit);
     platform::InjectText(u"新竹市東區");
     platform::InjectText(u"X");
     platform::PumpMessages();
