@@ -286,6 +286,23 @@ TEST_F(PropertySheetTest, MainWindowMessagesRunInsideASheetOverADialog) {
     EXPECT_TRUE(s_sheetAliveAtPost);
 }
 
+TEST_F(PropertySheetTest, DestroyingTheOwnerEndsTheSheet) {
+    static HWND main = nullptr;
+    main = Top({0, 0, 240, 320});
+    s_parentHandler = [](HWND window, UINT message, WPARAM, LPARAM, LRESULT& result) {
+        if (window != main || message != WM_APP + 5) return false;
+        DestroyWindow(main);
+        result = 0;
+        return true;
+    };
+    platform::SetModalStartHook([](HWND, platform::ModalKind) { PostMessageW(main, WM_APP + 5, 0, 0); });
+    PROPSHEETHEADERW header = Header(main, 0);
+    EXPECT_EQ(PropertySheetW(&header), 0);
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_FALSE(IsWindow(s_sheet));
+    EXPECT_FALSE(IsWindow(s_pageWindows[0]));
+}
+
 TEST_F(PropertySheetTest, BadHeadersFail) {
     EXPECT_EQ(PropertySheetW(nullptr), -1);
     PROPSHEETHEADERW header = Header(nullptr, 0);

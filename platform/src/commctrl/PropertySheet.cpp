@@ -252,6 +252,10 @@ INT_PTR SheetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_SIZE: Layout(*sheet); return TRUE;
+    case WM_DESTROY:
+        // Destroyed from outside (its owner went): the loop ends, as after a cancel.
+        if (!sheet->closing) Close(*sheet, 0);
+        return TRUE;
     default: return FALSE;
     }
 }

@@ -356,6 +356,13 @@ INT_PTR BrowserProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_APP:
         if (wParam < b->entries.size()) Open(*b, b->entries[wParam]);
         return TRUE;
+    case WM_DESTROY:
+        // Destroyed from outside (its owner went): as a cancel.
+        if (!b->modal.ended) {
+            b->outcome = Outcome{};
+            platform::wm::EndModal(b->modal, FALSE);
+        }
+        return TRUE;
     default: return FALSE;
     }
 }
