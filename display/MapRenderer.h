@@ -20,7 +20,7 @@ class GpsManager;
 struct DisplayLists;
 struct LevelStyle;
 struct StyleTable;
-// Filled in by the application object; the plan view reads none of them yet.
+// Filled in by the application object.
 class FixRecord;
 class MyPoiStore;
 class MyBookList;

@@ -12,9 +12,11 @@
 #include "display/MapRenderer.h"
 #include "display/ScreenPoints.h"
 #include "display/StyleProfile.h"
+#include "display/TextFields.h"
 #include "display/ViewState.h"
 #include "engine/MapDatabase.h"
 #include "engine/ViewQuery.h"
+#include "places/MyPoiStore.h"
 #include "wstr.h"
 
 namespace {
@@ -64,6 +66,13 @@ HPEN MakeStylePen(BYTE width, COLORREF colour) {
     if (width == 0) return nullptr;
     if (width == kStyleDashedPen) return CreatePen(PS_DASH, 1, colour);
     return CreatePen(PS_SOLID, width, colour);
+}
+
+// Cells of a POI icon strip: its width over the cell size, 0 without the strip.
+int StripCells(const OwnedBitmap& strip, int cellSize) {
+    BITMAP info = {};
+    if (!strip || GetObjectW(strip.Get(), sizeof(info), &info) == 0) return 0;
+    return info.bmWidth / cellSize;
 }
 
 bool OwnsPoints(const DisplayLists& lists, const MapPoint* points, int count) {
@@ -232,13 +241,8 @@ void DrawPoiIcons(MapRenderer& renderer, HDC dc) {
     SelectedBitmap strips[3] = {{dc, renderer.m_poiIcons[0].Get()},
                                 {dc, renderer.m_poiIcons[1].Get()},
                                 {dc, renderer.m_poiIcons[2].Get()}};
-    int cells[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-        BITMAP info = {};
-        if (renderer.m_poiIcons[i] && GetObjectW(renderer.m_poiIcons[i].Get(), sizeof(info), &info) != 0) {
-            cells[i] = info.bmWidth / kPoiCellSizes[i];
-        }
-    }
+    int cells[3];
+    for (int i = 0; i < 3; ++i) cells[i] = StripCells(renderer.m_poiIcons[i], kPoiCellSizes[i]);
     int drawn = 0;
     for (int i = 0; i < lists->poiCount; ++i) {
         const PoiDisplayEntry& poi = lists->pois[i];
@@ -251,6 +255,56 @@ void DrawPoiIcons(MapRenderer& renderer, HDC dc) {
             ++drawn;
         }
         if (drawn >= level->poiIconLimit) break;
+    }
+}
+
+void DrawUserPoints(MapRenderer& renderer, HDC dc) {
+    const MyPoiStore* store = renderer.m_myPoi;
+    const LevelStyle* level = renderer.Level();
+    MapDatabase* database = renderer.m_database;
+    if (store == nullptr || store->Count() == 0 || level == nullptr || database == nullptr) return;
+    constexpr int kHomeCell = 40;
+    SelectedBitmap home(dc, renderer.m_home.Get());
+    const int homeCells = StripCells(renderer.m_home, kHomeCell);
+    SelectedBitmap strips[3] = {{dc, renderer.m_poiIcons[0].Get()},
+                                {dc, renderer.m_poiIcons[1].Get()},
+                                {dc, renderer.m_poiIcons[2].Get()}};
+    int cells[3];
+    for (int i = 0; i < 3; ++i) cells[i] = StripCells(renderer.m_poiIcons[i], kPoiCellSizes[i]);
+    const RECT client = renderer.ClientRect();
+    for (int i = 0; i < store->Count(); ++i) {
+        const MyPoiEntry& entry = store->At(i)->entry;
+        const MapPoint p = database->WorldToScreen(entry.x, entry.y);
+        if (p.x < client.left || p.x >= client.right || p.y < client.top || p.y >= client.bottom) continue;
+        const BYTE style = level->PoiStyle(entry.category);
+        int s = StyleNibble(style);
+        if (entry.home) {
+            if (s == 0) s = 1;
+            // Images of the three size classes in cells 0-2, their masks in cells 3-5.
+            if (s <= 3 && home.Dc() != nullptr && homeCells >= 6) {
+                BitBlt(dc, p.x - 20, p.y - 20, kHomeCell, kHomeCell, home.Dc(), (s + 2) * kHomeCell, 0, SRCAND);
+                BitBlt(dc, p.x - 20, p.y - 20, kHomeCell, kHomeCell, home.Dc(), (s - 1) * kHomeCell, 0, SRCPAINT);
+            }
+            continue;   // the home place is never labelled
+        }
+        // A category beyond the icon strips has no picture: the place is not drawn.
+        if (entry.category >= cells[1]) continue;
+        int half = 0;
+        if (s >= kPoiStyleSmall && s <= kPoiStyleLarge && strips[s - 1].Dc() != nullptr && entry.category < cells[s - 1]) {
+            const int size = kPoiCellSizes[s - 1];
+            half = size / 2;
+            BitBlt(dc, p.x - half, p.y - half, size, size, strips[s - 1].Dc(), entry.category * size, 0, SRCCOPY);
+        }
+        if (level->poiFont.points == 0 && !StyleHasLabel(style)) continue;
+        WCHAR name[64];
+        GetFirstField(entry.name, u'|', name, 63);
+        name[63] = 0;
+        if (name[0] == 0) continue;
+        SIZE extent = {};
+        GetTextExtentPoint32W(dc, name, static_cast<int>(WStrLen(name)), &extent);
+        const RECT rect{p.x - extent.cx / 2 - 1, p.y - half - extent.cy, p.x + extent.cx / 2, p.y - half};
+        if (renderer.m_labels != nullptr && !renderer.m_labels->Place(rect)) continue;
+        DrawColorText(dc, name, rect, level->poiFont.textColour, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
     }
 }
 
@@ -276,6 +330,7 @@ void MapRenderer::DrawBaseMap() {
     DrawRoadNames(*this, dc);
     DrawAreaNames(*this, dc);
     DrawPoiNames(*this, dc);
+    DrawUserPoints(*this, dc);
     SetBkMode(dc, previousMode);
     SelectObject(dc, held);
     DeleteDC(dc);

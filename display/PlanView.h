@@ -15,6 +15,9 @@ void DrawRoads(MapRenderer& renderer, HDC dc);
 void DrawOneWayArrows(MapRenderer& renderer, HDC dc);
 void DrawMapExtentBorder(MapRenderer& renderer, HDC dc);
 void DrawPoiIcons(MapRenderer& renderer, HDC dc);
+// The user's own places: the home place with its own picture, the others with the icon of their
+// category and their name.
+void DrawUserPoints(MapRenderer& renderer, HDC dc);
 // Names, each kept clear of the others through the renderer's label table.
 void DrawRoadNames(MapRenderer& renderer, HDC dc);
 void DrawAreaNames(MapRenderer& renderer, HDC dc);

@@ -66,9 +66,9 @@ TEST_F(DrawHelpersTest, HaloTextSurroundsTheTextAndRestoresTheColour) {
     HDC dc = surface.Dc();
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(1, 2, 3));
-    LOGFONTW spec = {};
-    spec.lfHeight = -12;
-    HFONT font = CreateFontIndirectW(&spec);
+    LOGFONTW request = {};
+    request.lfHeight = -12;
+    HFONT font = CreateFontIndirectW(&request);
     HGDIOBJ held = SelectObject(dc, font);
     // The test font fills columns [0, advance - 1) of rows [1, ascent) of each glyph cell: "A"
     // at (10, 4) covers x 10..14 and y 5..12.

@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "display/MapArrows.h"
 #include "display/tests/CityMap.h"
 #include "display/tests/PlanViewScene.h"
+#include "places/MyPoiStore.h"
+#include "wstr.h"
 #include "tools/q37-mapgen/TaiwanMapGenerator.h"
 
 namespace {
@@ -196,6 +199,53 @@ TEST_F(PlanViewTest, ExtentBorderBlanksOutsideTheMapUnlessRotated) {
     for (int x = 0; x < 240; ++x) background += m_scene.BasePixel(x, 160) == RGB(250, 250, 250);
     // Rotated: no blanking (the area reaches beyond the map's rectangle) and no frame.
     EXPECT_EQ(background, 0);
+}
+
+TEST_F(PlanViewTest, UserPlacesWithTheirIconsTheHomeWithItsOwn) {
+    citymap::City city;
+    MyPoiStore store;
+    store.SetPath(u"\\NVRV7POI.dat");
+    auto add = [&](double east, double north, BYTE category, BYTE home, const char16_t* name) {
+        MyPoiEntry entry = {};
+        std::tie(entry.x, entry.y) = AtMetres(east, north);
+        entry.category = category;
+        entry.home = home;
+        WStrCopy(entry.name, 64, name);
+        ASSERT_EQ(store.Append(&entry), 1);
+    };
+    add(-600, 0, kPoiFuel, 0, u"加油|alias");
+    add(-200, 0, kPoiFuel, 1, u"家");
+    add(200, 0, 60, 0, u"far category");   // beyond the strips
+    add(9000, 0, kPoiFuel, 0, u"off screen");
+    ASSERT_EQ(store.Load(), 4);
+    Level().poiStyles[kPoiFuel] = kPoiStyleMedium;
+    Level().poiStyles[60] = kPoiStyleMedium;
+    Level().poiFont.points = 9;
+    Level().poiFont.textColour = RGB(0, 0, 0);
+    ASSERT_TRUE(m_scene.OpenMap(citymap::BuildCityMapModel(city)));
+    m_scene.MakeRenderer(0);
+    m_scene.m_renderer->m_myPoi = &store;
+    Draw(city);
+    auto changed = [&](double east, int from, int to) {
+        const POINT p = Screen(east, 0);
+        int count = 0;
+        for (int dy = from; dy < to; ++dy) {
+            for (int dx = -20; dx < 20; ++dx) count += At(p, dx, dy) != kWhite;
+        }
+        return count;
+    };
+    EXPECT_GT(changed(-600, -6, 6), 100);    // the fuel icon
+    EXPECT_GT(changed(-600, -20, -6), 10);   // its name above it, up to the "|"
+    // The home picture of size class 2: its red roof above the point, no name above that.
+    const POINT home = Screen(-200, 0);
+    int roof = 0;
+    for (int dy = -15; dy < 0; ++dy) {
+        for (int dx = -12; dx < 12; ++dx) roof += At(home, dx, dy) == RGB(214, 30, 30);
+    }
+    EXPECT_GT(roof, 20);
+    EXPECT_EQ(changed(-200, -40, -20), 0);
+    EXPECT_EQ(changed(200, -20, 20), 0);     // category 60: not drawn
+    EXPECT_EQ(m_scene.m_renderer->m_labels->Count(), 1);   // one name placed
 }
 
 TEST_F(PlanViewTest, DamagedGeometryEndsOnlyItsLayer) {
