@@ -20,6 +20,7 @@ namespace {
 constexpr UINT kStringGpsNotConnected = 41286;
 constexpr UINT kStringGpsConnecting = 41284;
 constexpr int kMenuBarGpsPicture = 132;
+constexpr int kViewMenu = 40145;   // the menu bar item of the view menu
 
 MainFrame* g_mainFrame = nullptr;
 HHOOK g_keyboardHook = nullptr;
@@ -248,6 +249,7 @@ void MainFrame::SetRunMode(int mode, int useDefaultView, int centreOnCar) {
         MoveWindow(m_hWnd, 0, 0, width, height, TRUE);
         app.LayoutChildWindows();
         app.SelectMapStyle();
+        app.ApplyDayNightBySun(0);
         if (useDefaultView) {
             app.SetViewAndSave(0, 0, 0, 1);
         } else {
@@ -323,11 +325,12 @@ void MainFrame::OnKey(WPARAM key) {
     }
     int columns = 0;
     int rows = 0;
+    // The window moves over the map in the arrow's direction: the map itself moves the other way.
     switch (key) {
-        case VK_LEFT: columns = -1; break;
-        case VK_RIGHT: columns = 1; break;
-        case VK_UP: rows = -1; break;
-        case VK_DOWN: rows = 1; break;
+        case VK_LEFT: columns = 1; break;
+        case VK_RIGHT: columns = -1; break;
+        case VK_UP: rows = 1; break;
+        case VK_DOWN: rows = -1; break;
         default: return;
     }
     if (app.PanSteps(columns, rows)) {
@@ -495,10 +498,13 @@ LRESULT MainFrame::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
         case WM_TIMER:
             if (wParam == kTimerVoiceKey || wParam == kTimerGpsStart) {
                 KillTimer(window, wParam);
+            } else if (wParam == kTimerDayNight && m_app) {
+                m_app->ApplyDayNightBySun(1);
             }
             return 0;
         case WM_INITMENUPOPUP:
-            if (m_app) {
+            // The view menu lists the profiles: a profile copied in meanwhile shows up.
+            if (m_app && LOWORD(lParam) == kViewMenu) {
                 m_profiles.Scan();
             }
             return 0;

@@ -268,6 +268,31 @@ int NaviApp::LoadStyleProfile(const WCHAR* headerProfileName) {
     return 0;
 }
 
+void NaviApp::ChangeStyleProfile() {
+    if (ReadRegDword(m_registry, kInitKeyPath, u"InitRunMode") != 0) {
+        return;
+    }
+    if (LoadStyleProfile(nullptr)) {
+        SelectMapStyle();
+        Redraw(2);
+        return;
+    }
+    MessageBoxW(m_mainWindow, u"Open profile error!", kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
+    PostMessageW(m_mainWindow, WM_CLOSE, 0, 0);
+}
+
+void NaviApp::ReloadSettings() {
+    if (ReadRegDword(m_registry, kOptionKeyPath, u"POILayerPrefer") != 0) {
+        ReadPoiLayerDefine(m_registry, m_poiLayers);
+    }
+    if (m_gps) {
+        m_gps->SetSpeedThreshold(ReadRegDword(m_registry, kGpsKeyPath, u"Sensitivity"));
+    }
+    m_renderer.LoadPositionIcon(m_instance);
+    LayoutZoomControl();
+    Redraw(2);
+}
+
 // ---- View ------------------------------------------------------------------------------------
 
 void NaviApp::SetCenter(LONG x, LONG y) {
@@ -296,7 +321,9 @@ void NaviApp::SetViewAndSave(int level, LONG x, LONG y, int notify) {
         m_renderer.ViewChanged();
         m_view->SetLevel(level);
     }
+    ReadPoiLayerDefine(m_registry, m_poiLayers);
     LayoutZoomControl();
+    ShowInfoBalloon(0, 0, nullptr, 0);
     m_autoZoomAllowed = 1;
     if (x == 0 || y == 0) {
         if (!m_map) {
@@ -386,7 +413,7 @@ void NaviApp::SyncEngineViewport() {
     const bool preferLayers = ReadRegDword(m_registry, kOptionKeyPath, u"POILayerPrefer") != 0;
     for (size_t i = 0; i < m_poiShown.size(); ++i) {
         if (preferLayers) {
-            m_poiShown[i] = i < m_poiLayers.size() ? m_poiLayers[i] : 0;
+            m_poiShown[i] = i < static_cast<size_t>(kPoiLayerCount) ? m_poiLayers[i] : 0;
             m_poiLabelled[i] = style->poiFont.points != 0 ? 1 : 0;
         } else {
             int shown = (style->PoiStyle(static_cast<int>(i)) & 0x0F) != 0 ? 1 : 0;
@@ -490,6 +517,42 @@ void NaviApp::ShowInfoBalloon(int x, int y, const WCHAR* text, int repaint) {
     if (text == nullptr && repaint) {
         InvalidateRect(m_mainWindow, nullptr, FALSE);
         UpdateWindow(m_mainWindow);
+    }
+}
+
+void NaviApp::CycleNavViewMode(int redraw) {
+    static constexpr BYTE kNext[3] = {2, 0, 1};   // 2D -> route list -> 3D -> 2D
+    if (m_navViewMode <= 2) {
+        m_navViewMode = kNext[m_navViewMode];
+        WriteRegDword(m_registry, kInitKeyPath, u"NavViewMode", m_navViewMode);
+    } else {
+        m_navViewMode = static_cast<BYTE>(ReadRegDword(m_registry, kInitKeyPath, u"NavViewMode"));
+    }
+    LayoutChildWindows();
+    SelectMapStyle();
+    if (redraw == 1) {
+        DrawNavView(2);
+        if (m_imageButton != nullptr) {
+            InvalidateRect(m_imageButton, nullptr, FALSE);
+        }
+    }
+}
+
+void NaviApp::ApplyDayNightBySun(int redraw) {
+    if (m_runMode != kRunNavigationView || m_quickMenuOpen || m_busy ||
+        ReadRegDword(m_registry, kOptionKeyPath, u"SwitchDNProfileBySun") == 0) {
+        return;
+    }
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    const DWORD wanted = now.wHour >= 6 && now.wHour <= 17 ? 0 : 1;
+    if (wanted == ReadRegDword(m_registry, kInitKeyPath, u"MapViewStyle")) {
+        return;
+    }
+    WriteRegDword(m_registry, kInitKeyPath, u"MapViewStyle", wanted);
+    SelectMapStyle();
+    if (redraw) {
+        DrawNavView(2);
     }
 }
 

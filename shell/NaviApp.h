@@ -14,6 +14,7 @@
 #include "places/MyPoiStore.h"
 #include "places/RecentDestinationList.h"
 #include "shell/ControlWrappers.h"
+#include "shell/settings/EncodedSettings.h"
 #include "shell/settings/RegistryKey.h"
 #include "windows.h"
 
@@ -75,7 +76,7 @@ public:
     HBITMAP m_backBuffer = nullptr;
     HINSTANCE m_instance = nullptr;
     HWND m_mainWindow = nullptr;
-    std::array<BYTE, 64> m_poiLayers{};
+    BYTE m_poiLayers[kPoiLayerCount] = {};
     BYTE m_quietRedraw = 0;
     BYTE m_navViewMode = 0;
 };
@@ -91,6 +92,10 @@ public:
     int OpenMap(const WCHAR* path);
     void CloseMap();
     int LoadStyleProfile(const WCHAR* headerProfileName);
+    // After the profile menu chose Init "UserStyleProfile".
+    void ChangeStyleProfile();
+    // After the options changed.
+    void ReloadSettings();
     bool HasMap() const { return m_map != nullptr; }
 
     // View.
@@ -108,6 +113,11 @@ public:
     void DrawNavView(int level);
     void ShowPoint(LONG x, LONG y);
     void ShowPointNamed(const POINT* point, const WCHAR* name);
+    // The navigation display: 2D map, route list, 3D map, round again; the compass returns to
+    // the stored display.
+    void CycleNavViewMode(int redraw);
+    // Day style from 6:00 to 17:59 local time, night otherwise (navigation view only).
+    void ApplyDayNightBySun(int redraw);
     void LayoutChildWindows();
     void RebuildAfterShapeChange();
 

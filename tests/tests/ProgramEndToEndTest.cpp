@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "ProgramTestSupport.h"
+#include "shell/tests/ProgramTestSupport.h"
 #include "display/DeviceHelpers.h"
 #include "display/ViewState.h"
 #include "places/RecentDestinationList.h"
