@@ -12,6 +12,7 @@
 #include "display/DeviceHelpers.h"
 #include "display/ViewState.h"
 #include "places/RecentDestinationList.h"
+#include "shell/InstanceLink.h"
 #include "shell/StartMenuWindow.h"
 #include "shell/WaveVolume.h"
 #include "shell/settings/RegistryAccess.h"
@@ -202,11 +203,24 @@ TEST_F(ProgramTest, ASecondStartTellsTheFirstAndEnds) {
     ASSERT_TRUE(PrepareRoot(root, RootOptions{}));
     MainFrame frame;
     ASSERT_TRUE(Start(frame));
-    // A second start inside the same process finds the window by its class.
+    // Inside one process a second start finds the window by its class.
     {
         MainFrame second;
-        EXPECT_EQ(second.InitInstance(GetModuleHandleW(nullptr), u"AppRunAfterWakeup", SW_SHOW), 0);
+        EXPECT_EQ(second.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW), 0);
     }
+    // From another process: the program started again on the same root tells this one through
+    // the root's lock and socket, and ends at once.
+    InstanceLink link;
+    ASSERT_EQ(link.ClaimOrTell(root.Path(), u""), InstanceLink::Claim::First);
+    link.Listen(frame.m_hWnd);
+    SendMessageW(frame.m_hWnd, WM_COMMAND, kCmdNavigationView, 0);
+    ASSERT_EQ(frame.App()->m_runMode, kRunNavigationView);
+    const std::string program = std::string("'") + TARVOMA_PROGRAM + "' --headless --root '" + root.Path() + "'";
+    EXPECT_EQ(std::system((program + " AppRunAfterWakeup").c_str()), 0);
+    for (int i = 0; i < 100 && frame.App()->m_runMode != kRunMapView; ++i) platform::PumpMessagesFor(20);
+    EXPECT_EQ(frame.App()->m_runMode, kRunMapView) << "woken up: back to the map view";
+    EXPECT_EQ(std::system(program.c_str()), 0);
+    link.Stop();
     Close(frame);
 }
 
