@@ -4,12 +4,14 @@
 #include <array>
 #include <memory>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <random>
 
 #include "display/MapClasses.h"
 #include "tools/mapwriter/RoadMapBuilder.h"
 #include "tools/q37-mapgen/TaiwanPlaces.h"
+#include "wstr.h"
 
 namespace mapgen {
 
@@ -423,8 +425,14 @@ void Generator::StreetGrid(District& d) {
         std::u16string name;
         int blockInSection;
     };
+    const auto real = m_options.streetNames.find({d.place->name, d.name});
+    const std::vector<std::u16string>* realNames = real == m_options.streetNames.end() ? nullptr : &real->second;
     auto arterial = [&](bool eastWest, int index, int along) -> Named {
         const int a = index / 4 + (eastWest ? 0 : 17);
+        const size_t realIndex = size_t(2 * (index / 4) + (eastWest ? 0 : 1));
+        if (realNames && realIndex < realNames->size()) {
+            return {(*realNames)[realIndex], along % 8};
+        }
         std::u16string base;
         int section, inSection;
         if (big) {
@@ -447,6 +455,14 @@ void Generator::StreetGrid(District& d) {
             base += ChineseCount(section) + u"段";
         }
         return {base, inSection};
+    };
+    // With more real names than arterials, the middle line of each band between arterials is a
+    // named street too; its lanes and alleys are then the lines on either side.
+    const size_t arterialLines = size_t(2 * (G / 4 + 1));
+    const bool middleStreets = realNames && realNames->size() > arterialLines;
+    auto middleStreet = [&](bool eastWest, int index) -> const std::u16string* {
+        const size_t slot = arterialLines + size_t(2 * (index / 4) + (eastWest ? 0 : 1));
+        return middleStreets && index % 4 == 2 && slot < realNames->size() ? &(*realNames)[slot] : nullptr;
     };
     auto arterialClass = [&](int index) {
         return index == centre ? kLineCounty : index % 8 == 0 ? kLineArterial : kLineStreet;
@@ -491,8 +507,11 @@ void Generator::StreetGrid(District& d) {
             const Point a = node(i, j), b = node(i, j + 1);
             if (i % 4 == 0) {
                 east[size_t(i)][size_t(j)] = arterialSegment(true, i, j, a, b);
+            } else if (const std::u16string* street = middleStreet(true, i)) {
+                const int16_t numbers[4] = {int16_t(j * 20 + 1), int16_t(j * 20 + 19), int16_t(j * 20 + 2), int16_t(j * 20 + 20)};
+                east[size_t(i)][size_t(j)] = Road({a, b}, kLineStreet, *street, d, 0, numbers);
             } else {
-                const int laneColumn = j % 4 != 0 ? j : j + 1;
+                const int laneColumn = j % 4 == 0 ? j + 1 : (j % 4 == 2 && middleStreets) ? j - 1 : j;
                 const std::u16string lane = laneName(true, 4 * (i / 4), laneColumn);
                 const int16_t numbers[4] = {1, 9, 2, 10};
                 const std::u16string name = lane + Digits(2 * (i % 4) - 1) + u"弄";
@@ -507,6 +526,9 @@ void Generator::StreetGrid(District& d) {
             const Point a = node(i, j), b = node(i + 1, j);
             if (j % 4 == 0) {
                 north[size_t(j)][size_t(i)] = arterialSegment(false, j, i, a, b);
+            } else if (const std::u16string* street = middleStreet(false, j)) {
+                const int16_t numbers[4] = {int16_t(i * 20 + 1), int16_t(i * 20 + 19), int16_t(i * 20 + 2), int16_t(i * 20 + 20)};
+                north[size_t(j)][size_t(i)] = Road({a, b}, kLineStreet, *street, d, 0, numbers);
             } else {
                 const std::u16string lane = laneName(true, 4 * (i / 4), j);
                 const int m = i % 4;
@@ -894,6 +916,74 @@ bool Generator::Run(mapwriter::MapModel& model, GenerateStats* stats, std::strin
 }
 
 }  // namespace
+
+namespace {
+
+// The road and its section of a postal road entry ("重慶南路1段" -> 重慶南路一段), empty when it
+// names no road.
+std::u16string RoadName(const std::u16string& road) {
+    const size_t roadEnd = road.find_last_of(u"路街道");
+    if (roadEnd == std::u16string::npos) {
+        return u"";
+    }
+    std::u16string name = road.substr(0, roadEnd + 1);
+    const size_t section = road.find(u'段', roadEnd + 1);
+    if (section != std::u16string::npos) {
+        const std::u16string digits = road.substr(roadEnd + 1, section - roadEnd - 1);
+        int n = 0;
+        for (char16_t c : digits) {
+            n = c >= u'0' && c <= u'9' ? n * 10 + (c - u'0') : -1000;
+        }
+        name += (n > 0 ? ChineseCount(n) : digits) + u"段";
+    }
+    return name;
+}
+
+}  // namespace
+
+bool LoadStreetNames(const std::string& path, StreetNames& names, std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        if (error) {
+            *error = "cannot read " + path;
+        }
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) {
+            continue;
+        }
+        const size_t end = line.find('\t', tab + 1);
+        const std::u16string text = Utf8ToUtf16(line.substr(tab + 1, end == std::string::npos ? end : end - tab - 1));
+        for (const PlaceCounty& county : TaiwanCounties()) {
+            if (text.rfind(county.name, 0) != 0) {
+                continue;
+            }
+            const std::u16string rest = text.substr(county.name.size());
+            // The longest district name that begins the rest (新市區 rather than a cut at 市).
+            const std::u16string* district = nullptr;
+            for (const std::u16string& name : county.districts) {
+                if (rest.rfind(name, 0) == 0 && (!district || name.size() > district->size())) {
+                    district = &name;
+                }
+            }
+            if (!district) {
+                break;
+            }
+            // The entry's road: the first when it lists several, separated by '/'.
+            std::vector<std::u16string>& list = names[{county.name, *district}];
+            const std::u16string roads = rest.substr(district->size());
+            const std::u16string name = RoadName(roads.substr(0, roads.find(u'/')));
+            if (!name.empty() && name.size() <= 40 && std::find(list.begin(), list.end(), name) == list.end()) {
+                list.push_back(name);
+            }
+            break;
+        }
+    }
+    return true;
+}
 
 std::u16string ChineseCount(int n) {
     static const char16_t digits[] = u"〇一二三四五六七八九";

@@ -1,6 +1,7 @@
 // q37-mapgen: writes a generated map of Taiwan, or of some of its counties, as a ".Q37" file.
 //
-//   q37-mapgen [--seed N] [--links N] [--county 臺北市]... [--title TEXT] [--id TEXT] OUTPUT.Q37
+//   q37-mapgen [--seed N] [--links N] [--county 臺北市]... [--street-names TABLE.tsv] [--title TEXT]
+//              [--id TEXT] OUTPUT.Q37
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +17,12 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: q37-mapgen [--seed N] [--links N] [--county NAME]... [--title TEXT] [--id TEXT] OUTPUT.Q37\n"
+                 "usage: q37-mapgen [--seed N] [--links N] [--county NAME]... [--street-names TABLE] [--title TEXT]\n"
+                 "                  [--id TEXT] OUTPUT.Q37\n"
                  "  --links N    road links wanted, roughly (default 20000)\n"
-                 "  --county     a county or city of the map (repeatable; default: the whole island)\n");
+                 "  --county     a county or city of the map (repeatable; default: the whole island)\n"
+                 "  --street-names TABLE  real road names for the arterials: a postal-code table whose\n"
+                 "               second column is county, district and road (臺北市中正區重慶南路1段)\n");
     return 2;
 }
 
@@ -45,6 +49,12 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--county" && hasValue) {
             options.counties.push_back(Utf8ToUtf16(argv[++i]));
+        } else if (arg == "--street-names" && hasValue) {
+            std::string error;
+            if (!mapgen::LoadStreetNames(argv[++i], options.streetNames, &error)) {
+                std::fprintf(stderr, "q37-mapgen: %s\n", error.c_str());
+                return 1;
+            }
         } else if (arg == "--title" && hasValue) {
             options.title = Utf8ToUtf16(argv[++i]);
         } else if (arg == "--id" && hasValue) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "display/MapClasses.h"
@@ -79,52 +80,105 @@ TEST_F(WholeIsland, RoutesFromTaipeiToKaohsiungAndOverTheSea) {
     EXPECT_EQ(maptest::Route(db, kaohsiung.x, kaohsiung.y, magong.x, magong.y), 1);
 }
 
-// Every five-digit postal entry names county, district and road ("臺北市中正區重慶南路1段");
-// each whose county and district the map holds is searched as an address, and counts as
-// found when a road of that name (before its section) in that district comes back.
-TEST_F(WholeIsland, RealPostalAddressesFindTheirRoad) {
-    const std::string path = std::string(TARVOMA_SHARED_DATA) + "/addresses/tw_postal5.tsv";
-    std::ifstream in(path);
-    if (!in) {
-        GTEST_SKIP() << "no " << path;
-    }
-    MapDatabase& db = m_map.db;
+const std::string kPostalTable = std::string(TARVOMA_SHARED_DATA) + "/addresses/tw_postal5.tsv";
+
+struct PostalAddress {
+    int county = -1;
+    int town = -1;
+    std::u16string text;  // county, district and road with its section: 臺北市中正區重慶南路1段
+    std::u16string road;  // before its section: 重慶南路
+};
+
+// The distinct addresses of the five-digit postal entries whose county and district the map
+// holds. An entry names county, district and its road (the first, when it lists several
+// separated by '/').
+std::vector<PostalAddress> PostalAddresses(MapDatabase& db) {
+    std::ifstream in(kPostalTable);
     std::string line;
     std::getline(in, line);
-    int held = 0, found = 0;
+    std::vector<PostalAddress> out;
+    std::set<std::u16string> seen;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string code, display;
         std::getline(fields, code, '\t');
         std::getline(fields, display, '\t');
         const std::u16string text = Utf8ToUtf16(display);
-        const int county = db.FindCounty(text.substr(0, 3).c_str());
-        size_t end = text.find_first_of(u"區鄉鎮市", 4);
-        if (county < 0 || end == std::u16string::npos) {
+        PostalAddress a;
+        a.county = db.FindCounty(text.substr(0, 3).c_str());
+        if (a.county < 0) {
             continue;
         }
-        const int town = db.FindTown(county, text.substr(3, end - 2).c_str());
-        const size_t roadEnd = text.find_first_of(u"路街道", end + 1);
-        if (town < 0 || roadEnd == std::u16string::npos) {
+        size_t townLength = 0;
+        for (int t = 0; t < db.TownCount(a.county); ++t) {
+            const std::u16string name = db.TownName(a.county, t);
+            if (text.compare(3, name.size(), name) == 0 && name.size() > townLength) {
+                a.town = t;
+                townLength = name.size();
+            }
+        }
+        if (a.town < 0) {
             continue;
         }
-        const std::u16string road = text.substr(end + 1, roadEnd - end);
-        ++held;
-        const SearchResults& hit = maptest::Search(db, maptest::Request(kSearchAddress, text));
+        const std::u16string prefix = text.substr(0, 3 + townLength);
+        const std::u16string roads = text.substr(prefix.size());
+        const std::u16string road = roads.substr(0, roads.find(u'/'));
+        const size_t roadEnd = road.find_first_of(u"路街道");
+        if (roadEnd == std::u16string::npos || !seen.insert(prefix + road).second) {
+            continue;
+        }
+        a.text = prefix + road;
+        a.road = road.substr(0, roadEnd + 1);
+        out.push_back(a);
+    }
+    return out;
+}
+
+// Each address searched by the address search counts as found when a road of its name (before
+// its section) in its district comes back.
+int FoundDownToRoad(MapDatabase& db, const std::vector<PostalAddress>& addresses) {
+    int found = 0;
+    for (const PostalAddress& a : addresses) {
+        const SearchResults& hit = maptest::Search(db, maptest::Request(kSearchAddress, a.text));
         for (int i = 0; i < hit.lineCount; ++i) {
-            if (hit.lines[i].county == county && hit.lines[i].town == town &&
-                std::u16string(hit.lines[i].name).rfind(road, 0) == 0) {
+            if (hit.lines[i].county == a.county && hit.lines[i].town == a.town &&
+                std::u16string(hit.lines[i].name).rfind(a.road, 0) == 0) {
                 ++found;
                 break;
             }
         }
     }
-    ASSERT_GT(held, 5000);
-    std::printf("postal addresses held by the map: %d, found down to their road: %d (%.1f%%)\n", held, found,
-                100.0 * found / held);
-    RecordProperty("addresses_held", held);
-    RecordProperty("addresses_found", found);
+    return found;
+}
+
+TEST_F(WholeIsland, RealPostalAddressesFindTheirRoad) {
+    if (!std::filesystem::exists(kPostalTable)) {
+        GTEST_SKIP() << "no " << kPostalTable;
+    }
+    // Made-up names only: the roads that happen to share a real name.
+    const std::vector<PostalAddress> addresses = PostalAddresses(m_map.db);
+    const int held = int(addresses.size());
+    const int found = FoundDownToRoad(m_map.db, addresses);
+    ASSERT_GT(held, 2000);
     EXPECT_GT(found, 0);
+    // The same island with the postal table's road names on its streets.
+    mapgen::GenerateOptions options;
+    options.seed = 1;
+    options.targetLinks = 400000;
+    std::string error;
+    ASSERT_TRUE(mapgen::LoadStreetNames(kPostalTable, options.streetNames, &error)) << error;
+    mapwriter::MapModel model;
+    ASSERT_TRUE(mapgen::GenerateTaiwanMap(options, model, nullptr, &error)) << error;
+    maptest::OpenedMap named;
+    ASSERT_EQ(named.Open(model), 1);
+    const int namedFound = FoundDownToRoad(named.db, addresses);
+    std::printf("postal addresses held: %d; found down to their road: %d (%.1f%%) with made-up names, "
+                "%d (%.1f%%) with the table's names\n",
+                held, found, 100.0 * found / held, namedFound, 100.0 * namedFound / held);
+    RecordProperty("addresses_held", held);
+    RecordProperty("found_made_up_names", found);
+    RecordProperty("found_real_names", namedFound);
+    EXPECT_GT(namedFound, held * 9 / 10);
 }
 
 }  // namespace
