@@ -1,0 +1,98 @@
+// The main window's own rules: the voice-command key, the profile written back at start-up,
+// hardware keys and the arrow keys in the map view.
+
+#include "shell/MainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include "display/ViewState.h"
+#include "shell/settings/RegistryAccess.h"
+#include "shell/tests/ProgramTestSupport.h"
+#include "wstr.h"
+
+namespace {
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void TearDown() override { testsupport::StopHeadless(); }
+    bool Start(MainFrame& frame) {
+        testsupport::StartHeadless();
+        if (frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW) == 0) return false;
+        platform::PumpMessagesFor(300);
+        return frame.App() != nullptr;
+    }
+    platform::ScopedDeviceRoot root;
+};
+
+TEST_F(MainFrameTest, VoiceCommandKeyFromTheOption) {
+    struct Case {
+        const char* value;   // registry text of the dword, or nullptr for none
+        BYTE key;
+    };
+    const Case cases[] = {{nullptr, 0xC1}, {"00000002", 0xC3}, {"00000003", 0xC4}, {"00000004", 0xC1},
+                          {"000000ff", 0xC1}, {"00000101", 0xC2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value != nullptr ? c.value : "missing");
+        platform::ScopedDeviceRoot caseRoot;
+        std::string extra;
+        if (c.value != nullptr) {
+            extra = std::string("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\Quellon TarvomaQ37\\Option]\n"
+                                "\"VioceCmdHBIndex\"=dword:") +
+                    c.value + "\n\n";
+        }
+        ASSERT_TRUE(testsupport::PrepareRoot(caseRoot, testsupport::RootOptions{.extraRegistry = extra,
+                                                                                 .installMode = "Run"}));
+        {
+            MainFrame frame;
+            testsupport::StartHeadless();
+            ASSERT_EQ(frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW), 1);
+            EXPECT_EQ(frame.VoiceKey(), c.key);
+            DestroyWindow(frame.m_hWnd);
+        }
+        testsupport::StopHeadless();
+    }
+}
+
+TEST_F(MainFrameTest, TheOnlyProfileBecomesTheUsersAndArrowsMoveTheMapView) {
+    ASSERT_TRUE(testsupport::PrepareRoot(root, testsupport::RootOptions{}));
+    RegistryKey registry;
+    MainFrame frame;
+    ASSERT_TRUE(Start(frame));
+    WCHAR profile[32] = {};
+    ReadRegString(registry, kInitKeyPath, u"UserStyleProfile", profile, sizeof(profile));
+    EXPECT_EQ(Utf16ToUtf8(profile), "standard.mb4");
+    EXPECT_EQ(frame.App()->m_runMode, kRunMapView);
+
+    const ViewState& view = *frame.App()->m_view;
+    const LONG x = view.CentreX();
+    const LONG y = view.CentreY();
+    SendMessageW(frame.m_hWnd, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_GT(view.CentreX(), x) << "the window moves east over the map";
+    SendMessageW(frame.m_hWnd, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_GT(view.CentreY(), y);
+    SendMessageW(frame.m_hWnd, WM_KEYDOWN, 'A', 0);   // other keys do nothing
+    DestroyWindow(frame.m_hWnd);
+    EXPECT_EQ(frame.App(), nullptr);
+}
+
+TEST_F(MainFrameTest, HandlersBeforeStartUpLeaveTheMissingApplicationAlone) {
+    ASSERT_TRUE(testsupport::PrepareRoot(root, testsupport::RootOptions{}));
+    MainFrame frame;
+    testsupport::StartHeadless();
+    ASSERT_EQ(frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW), 1);
+    ASSERT_EQ(frame.App(), nullptr);   // the splash has not asked for the start-up yet
+    HWND window = frame.m_hWnd;
+    for (UINT message : {static_cast<UINT>(WM_KEYDOWN), static_cast<UINT>(WM_LBUTTONDOWN),
+                         static_cast<UINT>(WM_MOUSEMOVE), static_cast<UINT>(WM_LBUTTONUP), WM_REDRAW_MAP,
+                         WM_SHOW_POINT, WM_RESUMED_AFTER_WAKEUP, WM_GPS_START, WM_RELAYOUT_REDRAW}) {
+        SendMessageW(window, message, VK_LEFT, MAKELPARAM(10, 10));
+    }
+    SendMessageW(window, WM_COMMAND, kCmdMapView, 0);
+    SendMessageW(window, WM_SIZE, 0, MAKELPARAM(320, 240));
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    EXPECT_EQ(frame.App(), nullptr);
+    DestroyWindow(window);
+}
+
+}  // namespace
