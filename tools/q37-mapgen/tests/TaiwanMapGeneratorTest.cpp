@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -229,6 +230,41 @@ TEST_F(TaipeiMap, RoutesAcrossTheCityAndKeepsOneWays) {
         ++oneWays;
     }
     EXPECT_GT(oneWays, 0);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunTool(const std::string& arguments) {
+    const std::string command = std::string(Q37_MAPGEN_PROGRAM) + " " + arguments + " >/dev/null 2>&1";
+    return WEXITSTATUS(std::system(command.c_str()));
+}
+
+// The tool writes its map whole, and on bad input leaves the output as it was.
+TEST(Q37MapgenTool, WritesAnOpenableMapAndNothingOnBadInput) {
+    const fs::path dir = fs::temp_directory_path() / ("q37-mapgen-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string output = (dir / "town.Q37").string();
+    ASSERT_EQ(RunTool("--seed 3 --links 2000 --county 基隆市 " + output), 0);
+    std::ifstream in(output, std::ios::binary);
+    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    maptest::OpenedMap map;
+    ASSERT_EQ(map.Open(image), 1);
+    EXPECT_EQ(maptest::Utf8(map.db.CountyName(0)), "基隆市");
+
+    EXPECT_EQ(RunTool("--county 火星市 " + output), 1);
+    EXPECT_EQ(RunTool("--links many " + output), 2);
+    EXPECT_EQ(RunTool("--links 2000 " + (dir / "missing" / "x.Q37").string()), 1);
+    EXPECT_EQ(fs::file_size(output), image.size());
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
+    fs::remove_all(dir);
 }
 
 }  // namespace
