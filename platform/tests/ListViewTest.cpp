@@ -216,6 +216,20 @@ TEST_F(ListViewTest, OwnerDataAsksOnlyForTheRowsItShows) {
     EXPECT_GT(top + page, 4321);
     shownRange(top);
 
+    // Scroll messages move the view by lines and pages.
+    const int before = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+    SendMessageW(list, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), before + 1);
+    SendMessageW(list, WM_VSCROLL, SB_PAGEUP, 0);
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), before + 1 - page);
+    SendMessageW(list, WM_VSCROLL, SB_LINEDOWN, 0);
+    SendMessageW(list, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), before + 2);
+    SendMessageW(list, WM_VSCROLL, SB_LINEUP, 0);
+    SendMessageW(list, WM_VSCROLL, SB_LINEUP, 0);
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), before);
+    platform::PumpMessages();
+
     // Selection of a virtual row is kept by the list.
     s_notices.clear();
     TapItem(4321);

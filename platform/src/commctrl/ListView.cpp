@@ -1092,6 +1092,23 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return DefWindowProcW(window, message, wParam, lParam);
     case WM_KEYDOWN: Key(window, *lv, static_cast<UINT>(wParam)); return 0;
+    case WM_VSCROLL: {
+        const Layout l = MakeLayout(window, *lv);
+        int top = lv->top;
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP: --top; break;
+        case SB_LINEDOWN: ++top; break;
+        case SB_PAGEUP: top -= l.page; break;
+        case SB_PAGEDOWN: top += l.page; break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: top = static_cast<short>(HIWORD(wParam)); break;
+        case SB_TOP: top = 0; break;
+        case SB_BOTTOM: top = l.lines; break;
+        default: return 0;
+        }
+        ScrollTo(window, *lv, top);
+        return 0;
+    }
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     default: return HandleListMessage(window, *lv, message, wParam, lParam);
     }
