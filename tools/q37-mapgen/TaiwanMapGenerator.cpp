@@ -253,6 +253,7 @@ private:
     void ConnectDistricts();
     void FreewaysAndRail();
     void RiversAndLand();
+    void BordersAndCityLines();
     void DistrictPois(const District& d);
     void AddPoi(int table, Point p, const District& d, uint8_t type, uint8_t sub, std::u16string name) {
         Poi poi;
@@ -375,7 +376,7 @@ void Generator::MakeTables() {
         {u"銀行", {u"臺灣銀行", u"土地銀行", u"郵局"}},
         {u"寺廟", {u"宮廟"}},
         {u"停車場", {u"公有停車場"}},
-        {u"車站", {u"臺鐵車站", u"高鐵車站"}},
+        {u"車站", {u"臺鐵車站", u"高鐵車站", u"捷運站"}},
         {u"測速照相", {u"50公里", u"60公里", u"70公里", u"100公里", u"110公里"}},
         {u"交流道", {u"交流道"}},
         {u"服務區", {u"服務區"}},
@@ -798,6 +799,70 @@ void Generator::RiversAndLand() {
     }
 }
 
+// Borders of districts and counties, an expressway across each big city, and a metro line
+// through the districts of the capital.
+void Generator::BordersAndCityLines() {
+    const std::vector<PlaceCounty>& all = TaiwanCounties();
+    std::vector<Box> countyBoxes(m_countyRows.size());
+    for (const District& d : m_districts) {
+        const int32_t mx = d.bx / 2, my = d.by / 2;
+        const int32_t x1 = d.ox - mx, y1 = d.oy - my, x2 = d.ox + m_grid * d.bx + mx, y2 = d.oy + m_grid * d.by + my;
+        Feature border;
+        border.points = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, {x1, y1}};
+        border.featureClass = kLineTownBorder;
+        border.county = d.county;
+        border.town = d.town;
+        m_builder.AddLine(border);
+        countyBoxes[d.county].Add({x1 - mx, y1 - my});
+        countyBoxes[d.county].Add({x2 + mx, y2 + my});
+    }
+    for (size_t row = 0; row < countyBoxes.size(); ++row) {
+        const Box& b = countyBoxes[row];
+        Feature border;
+        border.points = {{b.minX, b.minY}, {b.maxX, b.minY}, {b.maxX, b.maxY}, {b.minX, b.maxY}, {b.minX, b.minY}};
+        border.featureClass = kLineCountyBorder;
+        border.county = uint16_t(row);
+        border.name = all[m_countyRows[row]].name;
+        m_builder.AddLine(border);
+        // The expressway joins the seat to the district farthest from it.
+        const PlaceCounty& county = all[m_countyRows[row]];
+        const District* seat = nullptr;
+        const District* far = nullptr;
+        for (const District& d : m_districts) {
+            if (d.county != row) {
+                continue;
+            }
+            if (!seat) {
+                seat = &d;
+            } else if (!far || Units(d.centre, seat->centre) > Units(far->centre, seat->centre)) {
+                far = &d;
+            }
+        }
+        if (county.bigCity && seat && far) {
+            const Point a = NearestGate(*seat, far->centre), b = NearestGate(*far, seat->centre);
+            Road(Densify({a, b}, 9000), kLineExpressway, ShortName(county.name) + u"快速道路", *seat);
+        }
+        if (county.name == u"臺北市") {
+            std::vector<const District*> stops;
+            for (const District& d : m_districts) {
+                if (d.county == row) {
+                    stops.push_back(&d);
+                }
+            }
+            std::sort(stops.begin(), stops.end(), [](const District* p, const District* q) { return p->centre < q->centre; });
+            Feature metro;
+            metro.featureClass = kLineMetro;
+            metro.name = u"臺北捷運";
+            for (const District* d : stops) {
+                const Point p{d->centre.first + d->bx / 2, d->centre.second + d->by / 2};
+                metro.points.push_back(p);
+                AddPoi(kTableStation, p, *d, kPoiMetroStation, 2, u"捷運" + ShortName(d->name) + u"站");
+            }
+            m_builder.AddLine(metro);
+        }
+    }
+}
+
 void Generator::DistrictPois(const District& d) {
     const int G = m_grid;
     const auto spot = [&] {
@@ -849,6 +914,7 @@ bool Generator::Run(mapwriter::MapModel& model, GenerateStats* stats, std::strin
     ConnectDistricts();
     FreewaysAndRail();
     RiversAndLand();
+    BordersAndCityLines();
     for (const District& d : m_districts) {
         DistrictPois(d);
     }

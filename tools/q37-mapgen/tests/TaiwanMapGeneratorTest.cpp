@@ -94,6 +94,20 @@ TEST_F(TaipeiMap, HeaderCountyTableAndLayersAreTheStandardOnes) {
     EXPECT_EQ(db.HasData(0), 1);
     EXPECT_EQ(db.HasData(1), 1);
     EXPECT_GT(s_stats->turnBans, 0u);
+    // Lines of the other classes: an expressway, the metro, the county border, a river.
+    const struct {
+        const char16_t* name;
+        int lineClass;
+    } lines[] = {{u"臺北快速道路", kLineExpressway}, {u"臺北捷運", kLineMetro}, {u"臺北市", kLineCountyBorder},
+                 {u"淡水河", kLineRiver}, {u"縱貫線", kLineRailway}, {u"國道1號", kLineFreeway}};
+    for (const auto& line : lines) {
+        const SearchResults& found = maptest::Search(db, maptest::Request(kSearchNamePrefix, line.name));
+        bool matched = false;
+        for (int i = 0; i < found.lineCount; ++i) {
+            matched = matched || (found.lines[i].featureClass == line.lineClass && std::u16string(found.lines[i].name) == line.name);
+        }
+        EXPECT_TRUE(matched) << maptest::Utf8(line.name);
+    }
     // The origin lies inside the boundary and the view there shows streets, areas and POIs.
     const MapHeader& h = db.Header();
     EXPECT_LT(h.boundaryX1, h.originX);
