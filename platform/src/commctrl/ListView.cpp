@@ -301,6 +301,7 @@ void InvalidateItem(HWND window, ListView& lv, int index) {
 
 // The text of an item or sub-item, asking the parent when it is a callback text.
 std::u16string TextOf(HWND window, ListView& lv, int index, int subItem) {
+    if (!lv.Valid(index)) return {};   // a parent's earlier answer may have removed it
     const SubText* stored = nullptr;
     if (!lv.ownerData) {
         const Item& item = lv.items[static_cast<size_t>(index)];
@@ -332,6 +333,7 @@ std::u16string TextOf(HWND window, ListView& lv, int index, int subItem) {
 }
 
 int ImageOf(HWND window, ListView& lv, int index) {
+    if (!lv.Valid(index)) return -1;
     if (!lv.ownerData && lv.items[static_cast<size_t>(index)].image != I_IMAGECALLBACK)
         return lv.items[static_cast<size_t>(index)].image;
     NMLVDISPINFOW info{};
@@ -401,6 +403,7 @@ void SetState(HWND window, ListView& lv, int index, UINT state, UINT mask) {
             if (!Alive(window, lv)) return;
         }
         if ((taken & LVIS_SELECTED) && lv.mark != index) lv.mark = -1;
+        if (!lv.Valid(index)) return;
     }
     if (now == old) return;
     lv.PutState(index, now);
@@ -636,6 +639,7 @@ void PaintReportRow(HWND window, ListView& lv, const Layout& l, HDC dc, int inde
     const RECT icon = IconRect(window, lv, l, index);
     if (lv.imageLists[LVSIL_SMALL]) {
         const int image = ImageOf(window, lv, index);
+        if (!Alive(window, lv)) return;
         if (image >= 0) ImageList_Draw(lv.imageLists[LVSIL_SMALL], image, dc, icon.left, icon.top, ILD_NORMAL);
     }
     const RECT label = LabelRect(window, lv, l, index);
@@ -678,6 +682,7 @@ void PaintIconCell(HWND window, ListView& lv, const Layout& l, HDC dc, int index
     const RECT icon = IconRect(window, lv, l, index);
     if (lv.imageLists[LVSIL_NORMAL]) {
         const int image = ImageOf(window, lv, index);
+        if (!Alive(window, lv)) return;
         if (image >= 0)
             ImageList_Draw(lv.imageLists[LVSIL_NORMAL], image, dc, icon.left, icon.top, selected ? ILD_SELECTED : ILD_NORMAL);
     }
