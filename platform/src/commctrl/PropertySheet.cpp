@@ -286,6 +286,12 @@ INT_PTR Run(Sheet& sheet) {
     sheet.window = CreateDialogIndirectParamW(header.hInstance, reinterpret_cast<LPCDLGTEMPLATEW>(sheetTemplate.data()),
                                               header.hwndParent, SheetProc, reinterpret_cast<LPARAM>(&sheet));
     if (!sheet.window) return -1;
+    if (header.pszCaption && IS_INTRESOURCE(header.pszCaption)) {
+        std::array<WCHAR, kTitleCapacity> caption{};
+        LoadStringW(header.hInstance, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(header.pszCaption)), caption.data(),
+                    kTitleCapacity);
+        SetWindowTextW(sheet.window, caption.data());
+    }
     // Full screen under the taskbar (as high as a caption) until the program's callback lays
     // the sheet out itself.
     const int top = GetSystemMetrics(SM_CYCAPTION);
