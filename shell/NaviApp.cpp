@@ -10,6 +10,8 @@
 #include "engine/MapDatabase.h"
 #include "gps/GpsManager.h"
 #include "places/OwnedFile.h"
+#include "shell/MainFrame.h"
+#include "shell/SplashWindow.h"
 #include "shell/ResourceLibrary.h"
 #include "shell/settings/RegistryAccess.h"
 #include "shell/settings/SettingsTable.h"
@@ -159,7 +161,7 @@ int NaviApp::OpenMapDatabase(const WCHAR* path) {
 }
 
 void NaviApp::OpenFailed(UINT stringId) {
-    HWND splash = FindWindowW(u"ViewClass", nullptr);
+    HWND splash = MainFrame::Splash().m_hWnd;
     if (splash != nullptr) {
         PostMessageW(splash, WM_CLOSE, 0, 0);
     }

@@ -57,7 +57,9 @@ struct RootOptions {
     bool profile = true;
     bool map = true;
     bool resourceLibraries = true;
-    std::string extraRegistry;   // appended to the install registry
+    // A host file installed as the portrait library instead of the built one.
+    std::string portraitLibrary{};
+    std::string extraRegistry{};   // appended to the install registry
     // "new" writes the first-run defaults over the registry; "Run" keeps it as seeded.
     const char* installMode = "new";
 };
@@ -87,7 +89,10 @@ inline bool PrepareRoot(const platform::ScopedDeviceRoot& root, const RootOption
     std::error_code ec;
     if (options.resourceLibraries) {
         for (const char* name : {"Q37TC_P.dll", "Q37TC_L.dll", "Q37TC_S.dll"}) {
-            fs::copy_file(built / name, root.HostPath(std::string(kInstallDir) + "/" + name), ec);
+            const fs::path source = std::string(name) == "Q37TC_P.dll" && !options.portraitLibrary.empty()
+                                        ? fs::path(options.portraitLibrary)
+                                        : built / name;
+            fs::copy_file(source, root.HostPath(std::string(kInstallDir) + "/" + name), ec);
             if (ec) return false;
         }
     }

@@ -171,9 +171,11 @@ TEST_F(ProgramTest, StartUpFailuresEndTheProgramWithTheirTexts) {
         bool titled;
     };
     const Case cases[] = {
-        {"no style profile", RootOptions{.profile = false, .extraRegistry = {}}, "No any profile had been found!", true},
-        {"no map file", RootOptions{.map = false, .extraRegistry = {}}, "No map file had been found!", true},
-        {"no resource library", RootOptions{.resourceLibraries = false, .extraRegistry = {}}, "Can not load the Recourse DLL", false},
+        {"no style profile", RootOptions{.profile = false}, "No any profile had been found!", true},
+        {"no map file", RootOptions{.map = false}, "No map file had been found!", true},
+        {"no resource library", RootOptions{.resourceLibraries = false}, "Can not load the Recourse DLL", false},
+        {"a library without the menu bar",
+         RootOptions{.portraitLibrary = TARVOMA_LIBRARY_WITHOUT_MENU_BAR}, "no commandbar", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
