@@ -127,6 +127,41 @@ TEST_F(ProgramTest, StartMenuThenMapViewWithZoomAndPanThenOrderlyShutdown) {
     EXPECT_EQ(ReadRegDword(registry, u"SOFTWARE\\WIDCOMM\\BtConfig\\AutoConnect\\0000", u"BtBrowserEnabled"), 1u);
 }
 
+TEST_F(ProgramTest, EveryScreenShapeShowsTheMapWithItsZoomControl) {
+    struct Case {
+        int width, height;
+        LONG zoomInLeft, zoomInTop;   // the vertical control on the right, as the first run sets it
+    };
+    const Case cases[] = {{240, 320, 200, 220}, {320, 240, 280, 140}, {240, 240, 200, 140}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        platform::ScopedDeviceRoot caseRoot;
+        ASSERT_TRUE(PrepareRoot(caseRoot, RootOptions{}));
+        {
+            MainFrame frame;
+            testsupport::StartHeadless(c.width, c.height);
+            ASSERT_EQ(frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW), 1);
+            platform::PumpMessagesFor(300);
+            ASSERT_NE(frame.App(), nullptr);
+            // The start menu is centred; its top-left quadrant enters the map view.
+            platform::InjectTap((c.width - 240) / 2 + 40, (c.height - 240) / 2 + 40);
+            platform::PumpMessagesFor(200);
+            EXPECT_EQ(MainFrame::StartMenu().m_hWnd, nullptr);
+            std::set<COLORREF> colours;
+            for (int y = kTaskBarHeight + 4; y < c.height - 30; y += 5) {
+                for (int x = 4; x < c.width - 44; x += 5) colours.insert(platform::ScreenPixel(x, y));
+            }
+            EXPECT_GT(colours.size(), 4u);
+            EXPECT_EQ(frame.App()->m_zoomInHit.left, c.zoomInLeft);
+            EXPECT_EQ(frame.App()->m_zoomInHit.top, c.zoomInTop);
+            EXPECT_EQ(frame.App()->m_view->ScreenWidth(), c.width);
+            EXPECT_EQ(frame.App()->m_view->ScreenHeight(), c.height - kTaskBarHeight);
+            Close(frame);
+        }
+        testsupport::StopHeadless();
+    }
+}
+
 TEST_F(ProgramTest, StaleMainMapFileFallsBackWithoutTouchingTheUserFiles) {
     // A saved map view, so that start-up does not go to the map's default view (which records
     // the map's centre and forgets the route).
