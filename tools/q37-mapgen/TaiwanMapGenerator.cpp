@@ -256,6 +256,10 @@ private:
     void BordersAndCityLines();
     void DistrictPois(const District& d);
     void AddPoi(int table, Point p, const District& d, uint8_t type, uint8_t sub, std::u16string name) {
+        AddPoiToSection(m_tables[size_t(table)], p, d, type, sub, std::move(name));
+    }
+    // `section`: the builder's index of the POI table.
+    void AddPoiToSection(int section, Point p, const District& d, uint8_t type, uint8_t sub, std::u16string name) {
         Poi poi;
         poi.county = d.county;
         poi.town = d.town;
@@ -264,7 +268,7 @@ private:
         poi.type = type;
         poi.subCategory = sub;
         poi.name = std::move(name);
-        m_builder.AddPoi(m_tables[size_t(table)], std::move(poi));
+        m_builder.AddPoi(section, std::move(poi));
     }
     const District& NearestDistrict(Point p) const {
         size_t best = 0;
@@ -486,7 +490,7 @@ void Generator::StreetGrid(District& d) {
                 const int32_t shift = side == 0 ? 80 : -80;
                 const Point p{int32_t(a.first + t * (b.first - a.first)) + (a.second == b.second ? 0 : shift),
                               int32_t(a.second + t * (b.second - a.second)) + (a.second == b.second ? shift : 0)};
-                AddPoi(door, p, d, kPoiPlace, 0, road + Digits(number) + u"號");
+                AddPoiToSection(door, p, d, kPoiPlace, 0, road + Digits(number) + u"號");
                 ++m_doorNumbers;
             }
         }
