@@ -9,7 +9,8 @@
 #include "winsync.h"
 
 EventSerialPort::~EventSerialPort() {
-    if (IsOpen()) Close();
+    // Also after a failed open: the events it created are still held.
+    Close();
 }
 
 bool EventSerialPort::IsOpen() const {

@@ -94,11 +94,16 @@ TEST(GpsReceiver, EventReaderWithoutQueuesStillReads) {
 }
 
 TEST(GpsReceiver, OpenFailsWithoutPortAndSecondEventOpenFails) {
-    GpsReceiver missing;
-    missing.m_portNumber = 200;  // mapped to nothing
-    EXPECT_EQ(missing.Open(0), 0);
-    EXPECT_EQ(missing.Open(1), 0);
-    EXPECT_FALSE(missing.IsOpen());
+    const size_t handles = platform::OpenHandleCount();
+    {
+        GpsReceiver missing;
+        missing.m_portNumber = 200;  // mapped to nothing
+        EXPECT_EQ(missing.Open(0), 0);
+        EXPECT_EQ(missing.Open(0), 0);
+        EXPECT_EQ(missing.Open(1), 0);
+        EXPECT_FALSE(missing.IsOpen());
+    }
+    EXPECT_EQ(platform::OpenHandleCount(), handles);  // failed opens leave nothing behind
 
     platform::ScopedPtyPort pty(9);
     ASSERT_TRUE(pty.Ok());

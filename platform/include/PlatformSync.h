@@ -16,5 +16,7 @@ bool AwaitBlockedWaits(size_t count);
 // The same for the threads blocked on one object (a handle of an event, mutex, semaphore or
 // thread); false for a bad handle.
 bool AwaitWaitersOn(HANDLE object, size_t count);
+// Mutexes the calling thread has on record as owned, to be abandoned if it ends holding them.
+size_t OwnedMutexRecordCount();
 
 }  // namespace platform

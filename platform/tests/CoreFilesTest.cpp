@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -130,6 +131,15 @@ TEST(CoreFiles, CopyWhileSourceIsOpenAndDelete) {
     CloseHandle(log);
     EXPECT_NE(GetFileAttributesW(u"\\SAVED.TR7"), INVALID_FILE_ATTRIBUTES);
     EXPECT_FALSE(CopyFileW(u"\\~gtrackmp.bin", u"\\saved.tr7", TRUE));
+    // A copy onto itself, or one that fails, leaves the destination as it was, with no
+    // half-written copy beside it.
+    root.MakeFolder("folder");
+    EXPECT_TRUE(CopyFileW(u"\\saved.tr7", u"\\SAVED.tr7", FALSE));
+    EXPECT_FALSE(CopyFileW(u"\\folder", u"\\saved.tr7", FALSE));
+    std::ifstream saved(root.HostPath("saved.tr7"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "track");
+    WIN32_FIND_DATAW found;
+    EXPECT_EQ(FindFirstFileW(u"\\*.~copy", &found), INVALID_HANDLE_VALUE);
     EXPECT_TRUE(DeleteFileW(u"\\saved.tr7"));
     EXPECT_EQ(GetFileAttributesW(u"\\saved.tr7"), INVALID_FILE_ATTRIBUTES);
     EXPECT_FALSE(DeleteFileW(u"\\saved.tr7"));
@@ -189,6 +199,13 @@ TEST(CoreFiles, NamedSharedMemoryIsOneBlockPerName) {
     EXPECT_EQ(c[3], 0);  // all holders gone: a new, zero-filled block
     UnmapViewOfFile(c);
     CloseHandle(fresh);
+    // A size no host can give fails the call.
+    const size_t handles = platform::OpenHandleCount();
+    EXPECT_EQ(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                                 u"CoreFilesTestHuge"),
+              nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+    EXPECT_EQ(platform::OpenHandleCount(), handles);
 }
 
 }  // namespace

@@ -98,6 +98,17 @@ TEST_F(Sync, MutexIsRecursiveAndAbandoned) {
     EXPECT_EQ(taker.Join(), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_ABANDONED);
     EXPECT_TRUE(ReleaseMutex(mutex));
+
+    // Taking and releasing over and over keeps no record of mutexes no longer owned.
+    const size_t owned = platform::OwnedMutexRecordCount();
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+        ASSERT_TRUE(ReleaseMutex(mutex));
+    }
+    EXPECT_EQ(platform::OwnedMutexRecordCount(), owned);
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(platform::OwnedMutexRecordCount(), owned + 1);
+    EXPECT_TRUE(ReleaseMutex(mutex));
     CloseHandle(mutex);
 }
 

@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <new>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -101,7 +104,7 @@ public:
     int m_fd = -1;          // file mappings
     size_t m_size = 0;
     bool m_writable = false;
-    std::vector<unsigned char> m_memory;  // shared memory (no file)
+    std::unique_ptr<unsigned char[]> m_memory;  // shared memory (no file)
     std::u16string m_name;
 };
 
@@ -375,8 +378,22 @@ BOOL CopyFileW(LPCWSTR source, LPCWSTR destination, BOOL failIfExists) {
         SetLastError(platform::ErrorFromErrno(errno));
         return FALSE;
     }
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC);
-    int out = ::open(to.c_str(), flags, 0644);
+    struct stat st;
+    if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(in);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (failIfExists && ::lstat(to.c_str(), &st) == 0) {
+        ::close(in);
+        SetLastError(ERROR_FILE_EXISTS);
+        return FALSE;
+    }
+    // The copy is written beside the destination and renamed over it when complete: a copy
+    // that fails half-way (or a file copied onto itself) leaves the old destination intact.
+    const std::string temp = to + ".~copy";
+    ::unlink(temp.c_str());
+    int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (out < 0) {
         DWORD error = platform::ErrorFromErrno(errno);
         ::close(in);
@@ -406,7 +423,9 @@ BOOL CopyFileW(LPCWSTR source, LPCWSTR destination, BOOL failIfExists) {
     }
     ::close(in);
     if (::close(out) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), to.c_str()) != 0) ok = false;
     if (!ok) {
+        ::unlink(temp.c_str());
         SetLastError(ERROR_WRITE_FAULT);
         return FALSE;
     }
@@ -589,7 +608,16 @@ HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWO
             }
         }
         auto memory = std::make_shared<MappingObject>();
-        memory->m_memory.assign(static_cast<size_t>(requested), 0);
+        // A size the host cannot give fails the call instead of throwing out of it.
+        if (requested > SIZE_MAX / 2) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        memory->m_memory.reset(new (std::nothrow) unsigned char[static_cast<size_t>(requested)]());
+        if (!memory->m_memory) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
         memory->m_size = static_cast<size_t>(requested);
         memory->m_writable = true;
         if (name && *name) {
@@ -648,7 +676,7 @@ LPVOID MapViewOfFile(HANDLE mappingHandle, DWORD access, DWORD offsetHigh, DWORD
     view.mapping = mapping;
     void* base;
     if (mapping->m_fd < 0) {
-        base = mapping->m_memory.data() + offset;
+        base = mapping->m_memory.get() + offset;
     } else {
         long page = ::sysconf(_SC_PAGESIZE);
         unsigned long long aligned = offset - offset % static_cast<unsigned long long>(page);

@@ -2,6 +2,7 @@
 
 #include "sync/Mutex.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "winsync.h"
@@ -34,6 +35,12 @@ bool Mutex::Release(DWORD threadId) {
     if (m_owner != threadId || m_recursion == 0) return false;
     if (--m_recursion == 0) {
         m_owner = 0;
+        // Off the record of what this thread owns, which would otherwise grow with every
+        // take and release of a mutex (once a second on a GPS reader).
+        std::erase_if(t_owned.mutexes, [this](const std::weak_ptr<Mutex>& weak) {
+            auto mutex = weak.lock();
+            return !mutex || mutex.get() == this;
+        });
         NotifyWaiters();
     }
     return true;
@@ -54,6 +61,11 @@ void AbandonMutexesOfCurrentThread() {
         if (auto mutex = weak.lock()) mutex->Abandon(threadId);
     }
     t_owned.mutexes.clear();
+}
+
+size_t OwnedMutexRecordCount() {
+    std::lock_guard<std::mutex> lock(SyncMutex());
+    return t_owned.mutexes.size();
 }
 
 }  // namespace platform
