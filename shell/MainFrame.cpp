@@ -198,6 +198,7 @@ int MainFrame::StartUp() {
         FailStartUp(u"no commandbar", nullptr, MB_OK, true);
         return 0;
     }
+    m_started = true;
     SendMessageW(m_hWnd, WM_COMMAND,
                  ReadRegDword(registry, kInitKeyPath, u"InitRunMode") != 0 ? kCmdNavigationView : kCmdMapView, 0);
     if (ReadRegDword(registry, kOptionKeyPath, u"EnableWaveVolumeCtrl") != 0) {
@@ -229,7 +230,7 @@ void MainFrame::ApplyWindowLayout(int fullScreen) {
 }
 
 void MainFrame::SetRunMode(int mode, int useDefaultView, int centreOnCar) {
-    if (!m_app) {
+    if (Running() == nullptr) {
         return;
     }
     NaviApp& app = *m_app;
@@ -308,7 +309,7 @@ void MainFrame::OnCommand(int command, LPARAM lParam) {
 }
 
 void MainFrame::OnKey(WPARAM key) {
-    if (!m_app) {
+    if (Running() == nullptr) {
         return;
     }
     NaviApp& app = *m_app;
@@ -362,7 +363,7 @@ void MainFrame::OnScreenShapeChange() {
 void MainFrame::OnPaint(HWND window) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window, &paint);
-    if (m_app) {
+    if (Running() != nullptr) {
         m_app->Paint(dc);
     }
     if (m_gpsStartPending) {
@@ -407,7 +408,7 @@ void MainFrame::OnDrawItem(const DRAWITEMSTRUCT* item) {
 }
 
 void MainFrame::OnGpsStart() {
-    if (!m_app || !m_app->m_gps) {
+    if (Running() == nullptr || !m_app->m_gps) {
         return;
     }
     // Connecting the receiver comes with the GPS link supervision; until then the receiver
@@ -463,7 +464,7 @@ LRESULT MainFrame::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
             OnDestroy();
             return 0;
         case WM_SIZE:
-            if (LOWORD(lParam) != 0 && HIWORD(lParam) != 0 && m_app && ScreenShapeChanged()) {
+            if (LOWORD(lParam) != 0 && HIWORD(lParam) != 0 && Running() != nullptr && ScreenShapeChanged()) {
                 OnScreenShapeChange();
             }
             return 0;
@@ -498,19 +499,19 @@ LRESULT MainFrame::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
         case WM_TIMER:
             if (wParam == kTimerVoiceKey || wParam == kTimerGpsStart) {
                 KillTimer(window, wParam);
-            } else if (wParam == kTimerDayNight && m_app) {
+            } else if (wParam == kTimerDayNight && Running() != nullptr) {
                 m_app->ApplyDayNightBySun(1);
             }
             return 0;
         case WM_INITMENUPOPUP:
             // The view menu lists the profiles: a profile copied in meanwhile shows up.
-            if (m_app && LOWORD(lParam) == kViewMenu) {
+            if (Running() != nullptr && LOWORD(lParam) == kViewMenu) {
                 m_profiles.Scan();
             }
             return 0;
         case WM_LBUTTONDOWN: {
             m_stylusDown = true;
-            if (!m_app) {
+            if (Running() == nullptr) {
                 return 0;
             }
             const int x = static_cast<short>(LOWORD(lParam));
@@ -524,7 +525,7 @@ LRESULT MainFrame::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
         }
         case WM_LBUTTONUP: {
             m_stylusDown = false;
-            if (!m_app) {
+            if (Running() == nullptr) {
                 return 0;
             }
             const int x = static_cast<short>(LOWORD(lParam));
@@ -537,7 +538,7 @@ LRESULT MainFrame::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
             return 0;
         }
         case WM_MOUSEMOVE:
-            if (m_stylusDown && m_app && m_app->m_runMode == kRunMapView) {
+            if (m_stylusDown && Running() != nullptr && m_app->m_runMode == kRunMapView) {
                 m_app->OnStylusMove(window, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
             }
             return 0;
@@ -556,7 +557,7 @@ LRESULT MainFrame::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
             break;
         }
         case WM_SHOW_NAMED_POINT:
-            if (m_app) {
+            if (Running() != nullptr) {
                 const auto* point = reinterpret_cast<const POINT*>(wParam);
                 const auto* name = reinterpret_cast<const WCHAR*>(lParam);
                 if (point != nullptr && name != nullptr) {
@@ -566,7 +567,7 @@ LRESULT MainFrame::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
             }
             break;
         case WM_SHOW_POINT:
-            if (m_app) {
+            if (Running() != nullptr) {
                 m_app->ShowPoint(static_cast<LONG>(wParam), static_cast<LONG>(lParam));
             }
             break;
@@ -574,12 +575,12 @@ LRESULT MainFrame::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
             ApplyWindowLayout(1);
             [[fallthrough]];
         case WM_REDRAW_MAP:
-            if (m_app) {
+            if (Running() != nullptr) {
                 m_app->Redraw(wParam == 1 ? 2 : 0);
             }
             break;
         case WM_RESUMED_AFTER_WAKEUP:
-            if (m_app && m_app->m_runMode == kRunNavigationView) {
+            if (Running() != nullptr && m_app->m_runMode == kRunNavigationView) {
                 PostMessageW(window, WM_COMMAND, kCmdMapView, 1);
             }
             break;

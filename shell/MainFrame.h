@@ -45,6 +45,9 @@ public:
     void ApplyWindowLayout(int fullScreen);
 
     NaviApp* App() { return m_app.get(); }
+    // The application object once start-up has succeeded; null before and after a failure, so
+    // that the handlers leave a half-made object alone.
+    NaviApp* Running() { return m_started ? m_app.get() : nullptr; }
     StyleProfileList& Profiles() { return m_profiles; }
     MenuBar& Bar() { return m_menuBar; }
     BYTE VoiceKey() const { return m_voiceKey; }
@@ -76,6 +79,7 @@ private:
     bool m_gpsStartPending = false;
     bool m_stylusDown = false;
     bool m_hotKeyRegistered = false;
+    bool m_started = false;
 };
 
 // The program entry: builds the main frame, runs the message loop, returns the quit code.

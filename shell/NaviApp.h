@@ -173,5 +173,5 @@ private:
     int m_viewQueries = 0;
 };
 
-// Writes the map view's or the navigation view's drawing area into width and height.
+// 1 when the name is a plain file name (no folder, drive or parent part), else 0.
 int IsBareFileName(const WCHAR* name);

@@ -25,7 +25,8 @@ bool Centre(int x, int y) {
 }
 
 // The quadrant rules; 0 the quadrant, 1 the point goes on to the centre rule, -1 not in it.
-int Quadrant(int region, int x, int y) {
+// A press gives the bottom-right quadrant x from 121, a release from 120.
+int Quadrant(int region, int x, int y, bool release = false) {
     switch (region) {
         case 0:
             if (x < 0 || x > 119 || y < 0 || y > 119) return -1;
@@ -37,7 +38,7 @@ int Quadrant(int region, int x, int y) {
             if (x < 0 || x > 120 || y < 120 || y > 239) return -1;
             return x <= 48 || y >= 165 ? 0 : 1;
         case 3:
-            if (x < 121 || x > 240 || y < 120 || y > 239) return -1;
+            if (x < (release ? 120 : 121) || x > 240 || y < 120 || y > 239) return -1;
             return x >= 185 || y >= 165 ? 0 : 1;
         default:
             return -1;
@@ -79,11 +80,7 @@ bool StartMenuWindow::ReleaseCompletes(int region, int x, int y) {
     if (region == kRegionCentre) {
         return Centre(x, y);
     }
-    if (region == 3 && x == 120) {
-        // The bottom-right quadrant's release is measured from x 120.
-        return y >= 120 && y <= 239 && y >= 165;
-    }
-    return region >= 0 && region < 4 && Quadrant(region, x, y) == 0;
+    return region >= 0 && region < 4 && Quadrant(region, x, y, true) == 0;
 }
 
 HWND StartMenuWindow::Show(HWND owner) {

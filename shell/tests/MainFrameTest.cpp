@@ -95,4 +95,24 @@ TEST_F(MainFrameTest, HandlersBeforeStartUpLeaveTheMissingApplicationAlone) {
     DestroyWindow(window);
 }
 
+TEST_F(MainFrameTest, HandlersAfterAFailedStartUpLeaveTheApplicationAlone) {
+    ASSERT_TRUE(testsupport::PrepareRoot(root, testsupport::RootOptions{.map = false}));
+    platform::ScriptMessageBoxAnswers({IDOK});
+    MainFrame frame;
+    testsupport::StartHeadless();
+    ASSERT_EQ(frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW), 1);
+    EXPECT_EQ(frame.StartUp(), 0);   // no map: the close is posted, not yet handled
+    ASSERT_NE(frame.App(), nullptr);
+    EXPECT_EQ(frame.Running(), nullptr);
+    HWND window = frame.m_hWnd;
+    SendMessageW(window, WM_COMMAND, kCmdMapView, 0);
+    SendMessageW(window, WM_KEYDOWN, VK_LEFT, 0);
+    SendMessageW(window, WM_LBUTTONDOWN, 0, MAKELPARAM(50, 50));
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+    SendMessageW(window, WM_REDRAW_MAP, 1, 0);
+    EXPECT_EQ(frame.App()->m_runMode, kRunUndefined);
+    platform::PumpMessagesFor(100);
+    EXPECT_FALSE(IsWindow(window)) << "the program closes";
+}
+
 }  // namespace
