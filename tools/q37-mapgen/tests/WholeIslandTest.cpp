@@ -134,9 +134,20 @@ std::vector<PostalAddress> PostalAddresses(MapDatabase& db) {
     return out;
 }
 
+// Optimised builds search every address; the much slower debug and sanitizer builds every 25th.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+constexpr size_t kAddressStride = 1;
+#else
+constexpr size_t kAddressStride = 25;
+#endif
+
 // Each address searched by the address search counts as found when a road of its name (before
 // its section) in its district comes back.
-int FoundDownToRoad(MapDatabase& db, const std::vector<PostalAddress>& addresses) {
+int FoundDownToRoad(MapDatabase& db, const std::vector<PostalAddress>& all) {
+    std::vector<PostalAddress> addresses;
+    for (size_t i = 0; i < all.size(); i += kAddressStride) {
+        addresses.push_back(all[i]);
+    }
     int found = 0;
     for (const PostalAddress& a : addresses) {
         const SearchResults& hit = maptest::Search(db, maptest::Request(kSearchAddress, a.text));
@@ -157,9 +168,9 @@ TEST_F(WholeIsland, RealPostalAddressesFindTheirRoad) {
     }
     // Made-up names only: the roads that happen to share a real name.
     const std::vector<PostalAddress> addresses = PostalAddresses(m_map.db);
-    const int held = int(addresses.size());
+    ASSERT_GT(addresses.size(), 2000u);
+    const int held = int((addresses.size() + kAddressStride - 1) / kAddressStride);
     const int found = FoundDownToRoad(m_map.db, addresses);
-    ASSERT_GT(held, 2000);
     EXPECT_GT(found, 0);
     // The same island with the postal table's road names on its streets.
     mapgen::GenerateOptions options;
@@ -172,7 +183,7 @@ TEST_F(WholeIsland, RealPostalAddressesFindTheirRoad) {
     maptest::OpenedMap named;
     ASSERT_EQ(named.Open(model), 1);
     const int namedFound = FoundDownToRoad(named.db, addresses);
-    std::printf("postal addresses held: %d; found down to their road: %d (%.1f%%) with made-up names, "
+    std::printf("postal addresses held (searched): %d; found down to their road: %d (%.1f%%) with made-up names, "
                 "%d (%.1f%%) with the table's names\n",
                 held, found, 100.0 * found / held, namedFound, 100.0 * namedFound / held);
     RecordProperty("addresses_held", held);
