@@ -111,6 +111,14 @@ TEST(TrackLog, Cases) {
              log.Append(At(7));  // still open
              EXPECT_EQ(log.Count(), 3u);
          }},
+        {"an import of the log itself keeps its records",
+         [](gpstest::InstalledRoot& root) { WriteLog(root.TrackLogPath(), 3); },
+         [](gpstest::InstalledRoot& root, TrackLog& log) {
+             const std::string before = Bytes(root.TrackLogPath());
+             log.Import(u"\\Program Files\\TarvomaQ37\\~gtrackmp.bin");
+             EXPECT_EQ(Bytes(root.TrackLogPath()), before);
+             EXPECT_EQ(log.Count(), 3u);
+         }},
         {"an import and a copy move whole track files",
          [](gpstest::InstalledRoot& root) { WriteLog(root.HostPath("good.tr7"), 5); },
          [](gpstest::InstalledRoot& root, TrackLog& log) {

@@ -29,6 +29,12 @@ public:
     ScopedPtyPort& operator=(const ScopedPtyPort&) = delete;
 
     bool Ok() const { return !m_slavePath.empty(); }
+    // Closes both of the test's own ends, so the port's side sees the line hang up.
+    void HangUp() {
+        if (m_master >= 0) ::close(m_master);
+        if (m_slave >= 0) ::close(m_slave);
+        m_master = m_slave = -1;
+    }
     const std::string& SlavePath() const { return m_slavePath; }
     // Writes all bytes to the master side (what the port will read).
     bool Send(const std::string& bytes) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <string>
+#include <time.h>
 
 #include "PlatformSerial.h"
 #include "PlatformTestPty.h"
@@ -125,8 +126,20 @@ struct BlockedCall {
     bool waitEvent;
     std::atomic<int> result{-1};
     std::atomic<DWORD> mask{0xFFu};
+    std::atomic<long long> cpuMicroseconds{0};  // what the thread spent on the processor in the call
+    static long long ThreadCpuMicroseconds() {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+    }
     static DWORD Run(LPVOID self) {
         auto* call = static_cast<BlockedCall*>(self);
+        const long long start = ThreadCpuMicroseconds();
+        struct Account {
+            BlockedCall* call;
+            long long start;
+            ~Account() { call->cpuMicroseconds = ThreadCpuMicroseconds() - start; }
+        } account{call, start};
         if (call->waitEvent) {
             DWORD mask = 0xFF;
             call->result = WaitCommEvent(call->port, &mask, nullptr);
@@ -179,6 +192,23 @@ TEST(SerialPort, CloseAndMaskChangeReleaseBlockedCalls) {
         EXPECT_FALSE(WaitCommEvent(port, &mask, nullptr));
         CloseHandle(thread);
     }
+}
+
+TEST(SerialPort, HungUpLineWaitsQuietlyUntilClosed) {
+    PtyPort pty(6);
+    ASSERT_TRUE(pty.Ok());
+    HANDLE port = OpenPort(u"COM6:");
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(SetCommMask(port, EV_RXCHAR));
+    BlockedCall call{port, true};
+    HANDLE thread = CreateThread(nullptr, 0, BlockedCall::Run, &call, 0, nullptr);
+    pty.HangUp();  // the receiver is unplugged: no byte will come
+    EXPECT_EQ(WaitForSingleObject(thread, 300), WAIT_TIMEOUT);
+    ASSERT_TRUE(CloseHandle(port));
+    ASSERT_EQ(WaitForSingleObject(thread, 3000), WAIT_OBJECT_0);
+    EXPECT_EQ(call.result.load(), FALSE);
+    EXPECT_LT(call.cpuMicroseconds.load(), 100000);  // it slept through the 300 ms, not spun
+    CloseHandle(thread);
 }
 
 TEST(SerialPort, MappingFromTheRegistryAndDriverLists) {

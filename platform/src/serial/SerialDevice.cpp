@@ -157,8 +157,11 @@ int SerialDevice::WaitInput(long long milliseconds, const WakeSignal* maskChange
         if (ready == 0) return 0;
         if (fds[0].revents) return -1;
         if (fds[2].revents) return -2;
-        if (fds[1].revents & POLLIN) return 1;
-        if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        // A line that hung up reports POLLIN with its POLLHUP yet has nothing to read: taken as
+        // input, an event wait would spin on it.
+        const bool hangUp = (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+        if ((fds[1].revents & POLLIN) && (!hangUp || QueuedBytes() > 0)) return 1;
+        if (hangUp) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_hungUp = true;
         }
