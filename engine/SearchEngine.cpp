@@ -161,6 +161,11 @@ int SearchEngine::Run(SearchRequest& request) {
     request.maxLineResults = ClampMaximum(request.maxLineResults);
     request.maxAreaResults = ClampMaximum(request.maxAreaResults);
     m_request = request;
+    // A text that fills its whole field has no terminator of its own: it ends at the field's end
+    // rather than running on into the next text.
+    for (WCHAR* text : m_request.texts) {
+        text[kSearchTextLength - 1] = 0;
+    }
     switch (m_request.type) {
         case kSearchNamePrefix:
             SearchPoiPrefix(true);

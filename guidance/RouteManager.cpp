@@ -203,7 +203,9 @@ void RouteManager::RemovePoint(int isDestination, int index) {
 
 void RouteManager::SwapDestinations(int a, int b) {
     ClearRoute();
-    if (unsigned(a) < unsigned(kMaxDestinations) && unsigned(b) < unsigned(kMaxDestinations)) {
+    // Only destinations held are exchanged: a free record swapped in would leave an unset point
+    // inside the list and push a held one out of it.
+    if (unsigned(a) < unsigned(m_destinationCount) && unsigned(b) < unsigned(m_destinationCount)) {
         std::swap(m_destinations[size_t(a)], m_destinations[size_t(b)]);
     }
     Save();

@@ -245,6 +245,13 @@ TEST_F(SearchEngineTest, RoadsAndAddresses) {
         ASSERT_EQ(m_search.Run(r), 1);
         EXPECT_EQ(LineNames(), c.lines);
     }
+    // A text that fills its field without a terminator ends there: the address is not read on
+    // into the next text.
+    SearchRequest r = Request(kSearchAddress);
+    std::fill(std::begin(r.texts[0]), std::end(r.texts[0]), u' ');
+    WStrCopy(r.texts[1], kSearchTextLength, u"台北市大安區敦化南路");
+    ASSERT_EQ(m_search.Run(r), 1);
+    EXPECT_EQ(LineNames(), NameList{});
 }
 
 TEST_F(SearchEngineTest, CrossingRoads) {

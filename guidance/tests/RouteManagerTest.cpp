@@ -88,6 +88,10 @@ TEST_F(RouteManagerTest, RemovingAndSwappingTreatAvoidSlotsAsTheyShould) {
     FillSlot(0, {m_net.linkIds[0]});
     m_manager.SwapDestinations(0, 4);
     EXPECT_TRUE(m_manager.AvoidSlots()[0].HoldsIds());
+    // A swap with a free record would put an unset point into the list and lose a held one.
+    m_manager.SwapDestinations(0, 7);
+    EXPECT_TRUE(m_manager.Destination(0).IsSet());
+    EXPECT_FALSE(m_manager.Destination(7).IsSet());
     m_manager.RemovePoint(1, 3);
     EXPECT_EQ(m_manager.DestinationCount(), 4);
     EXPECT_TRUE(m_manager.AvoidSlots()[0].HoldsIds());
