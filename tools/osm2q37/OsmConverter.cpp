@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <array>
 #include <cstring>
 #include <set>
 #include <unordered_map>
 
+#include <osmium/area/assembler.hpp>
+#include <osmium/area/multipolygon_manager.hpp>
 #include <osmium/handler.hpp>
 #include <osmium/handler/node_locations_for_ways.hpp>
 #include <osmium/index/map/flex_mem.hpp>
 #include <osmium/io/any_input.hpp>
+#include <osmium/relations/manager_util.hpp>
 #include <osmium/visitor.hpp>
 
 #include "display/MapClasses.h"
@@ -289,6 +293,41 @@ public:
         }
     }
 
+    // Multipolygon relations, assembled: each outer ring is an area (the format has no holes).
+    // Areas made from closed ways were taken as ways already.
+    void area(const osmium::Area& a) {
+        if (a.from_way()) {
+            return;
+        }
+        const int areaClass = AreaClassOf(a.tags());
+        const std::u16string name = Name(a.tags());
+        for (const osmium::OuterRing& ring : a.outer_rings()) {
+            mapwriter::Feature f;
+            for (const osmium::NodeRef& ref : ring) {
+                if (ref.location().valid()) {
+                    f.points.emplace_back(ToMap(ref.location().x()), ToMap(ref.location().y()));
+                }
+            }
+            if (f.points.size() < 4) {
+                continue;
+            }
+            f.points.pop_back();  // the ring's closing point
+            if (areaClass >= 0) {
+                f.relative = true;
+                f.featureClass = uint8_t(areaClass);
+                f.name = name;
+                areas.push_back(f);
+            }
+            int64_t sx = 0, sy = 0;
+            for (Point p : f.points) {
+                sx += p.first;
+                sy += p.second;
+            }
+            Tagged(a.tags(), {int32_t(sx / int64_t(f.points.size())), int32_t(sy / int64_t(f.points.size()))});
+            break;  // one POI for the whole area
+        }
+    }
+
     void relation(const osmium::Relation& r) {
         const char* kind = r.tags()["restriction"];
         if (!r.tags().has_tag("type", "restriction") || !kind) {
@@ -409,11 +448,17 @@ bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapw
     }
     Collector collector;
     try {
+        // First the multipolygon relations, so that their member ways are kept on the way past.
+        osmium::area::Assembler::config_type config;
+        osmium::area::MultipolygonManager<osmium::area::Assembler> multipolygons{config};
+        osmium::relations::read_relations(osmium::io::File{path}, multipolygons);
         osmium::io::Reader reader{path};
         osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location> index;
         osmium::handler::NodeLocationsForWays<decltype(index)> locations{index};
         locations.ignore_errors();
-        osmium::apply(reader, locations, collector);
+        osmium::apply(reader, locations, collector, multipolygons.handler([&collector](osmium::memory::Buffer&& buffer) {
+            osmium::apply(buffer, collector);
+        }));
         reader.close();
     } catch (const std::exception& e) {
         return fail("cannot read " + path + ": " + e.what());
@@ -507,13 +552,18 @@ bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapw
     std::map<Point, int> outgoing;
     size_t dropped = 0;
     for (const WayData& w : collector.ways) {
-        size_t start = 0;
-        for (size_t i = 1; i < w.refs.size(); ++i) {
-            if (i + 1 != w.refs.size() && uses[w.refs[i]] < 2) {
-                continue;
+        // A piece from node index `from` to `to` of the way; a loop is cut at its middle node,
+        // since a link cannot lead back to the node it leaves.
+        std::function<void(size_t, size_t)> addPiece = [&](size_t from, size_t to) {
+            if (w.points[from] == w.points[to]) {
+                if (to - from >= 2) {
+                    addPiece(from, (from + to) / 2);
+                    addPiece((from + to) / 2, to);
+                }
+                return;
             }
             mapwriter::RoadSpec road;
-            road.points.assign(w.points.begin() + long(start), w.points.begin() + long(i) + 1);
+            road.points.assign(w.points.begin() + long(from), w.points.begin() + long(to) + 1);
             road.roadClass = uint8_t(w.roadClass);
             road.oneWay = w.oneWay;
             road.name = w.name;
@@ -523,16 +573,21 @@ bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapw
             road.town = town.town;
             const Point a = road.points.front(), b = road.points.back();
             const int needA = w.oneWay == 2 ? 0 : 1, needB = w.oneWay == 1 ? 0 : 1;
-            const int64_t first = w.refs[start];
-            start = i;
-            if (a == b || outgoing[a] + needA > mapwriter::RoadMapBuilder::kMaxLinksPerNode ||
+            if (outgoing[a] + needA > mapwriter::RoadMapBuilder::kMaxLinksPerNode ||
                 outgoing[b] + needB > mapwriter::RoadMapBuilder::kMaxLinksPerNode) {
                 ++dropped;
-                continue;
+                return;
             }
             outgoing[a] += needA;
             outgoing[b] += needB;
-            pieces.push_back(Piece{w.id, first, w.refs[i], std::move(road)});
+            pieces.push_back(Piece{w.id, w.refs[from], w.refs[to], std::move(road)});
+        };
+        size_t start = 0;
+        for (size_t i = 1; i < w.refs.size(); ++i) {
+            if (i + 1 == w.refs.size() || uses[w.refs[i]] >= 2) {
+                addPiece(start, i);
+                start = i;
+            }
         }
     }
     if (pieces.empty()) {
