@@ -52,8 +52,18 @@ TEST_F(CoreClock, SetSystemTimeMovesOnlyTheLayersClock) {
     EXPECT_EQ(now.wYear, 2026);
     EXPECT_EQ(now.wHour, 12);
     ASSERT_EQ(platform::SetSystemTimeCalls().size(), 1u);
-    SYSTEMTIME bad = Time(2026, 13, 1, 0, 0, 0);
-    EXPECT_FALSE(SetSystemTime(&bad));
+    // Dates that do not exist are refused, and the clock stays where it was.
+    for (SYSTEMTIME bad : {Time(2026, 13, 1, 0, 0, 0), Time(2026, 4, 31, 0, 0, 0), Time(2026, 2, 29, 0, 0, 0),
+                           Time(2100, 2, 29, 0, 0, 0), Time(2026, 2, 0, 0, 0, 0)}) {
+        EXPECT_FALSE(SetSystemTime(&bad)) << bad.wYear << "-" << bad.wMonth << "-" << bad.wDay;
+        FILETIME ft;
+        EXPECT_FALSE(SystemTimeToFileTime(&bad, &ft));
+    }
+    EXPECT_EQ(platform::SetSystemTimeCalls().size(), 1u);
+    GetSystemTime(&now);
+    EXPECT_EQ(now.wMonth, 12);
+    SYSTEMTIME leapDay = Time(2000, 2, 29, 0, 0, 0);
+    EXPECT_TRUE(SetSystemTime(&leapDay));
 }
 
 TEST_F(CoreClock, FileTimeRoundTrip) {

@@ -83,6 +83,23 @@ TEST(CoreRegistry, ValuesSurviveTheFileAndReadAsTheDeviceDid) {
     EXPECT_EQ(RegQueryValueExW(key, u"", nullptr, nullptr, reinterpret_cast<BYTE*>(path), &size), ERROR_SUCCESS);
     EXPECT_EQ(std::u16string(path), u"default");
     RegCloseKey(key);
+
+    // Values on the root itself and values of a wide custom type survive the file too.
+    SetDword(HKEY_LOCAL_MACHINE, u"AtRoot", 7);
+    const BYTE raw[3] = {1, 2, 0xFF};
+    ASSERT_EQ(RegSetValueExW(HKEY_LOCAL_MACHINE, u"Custom", 0, 0x12345u, raw, 3), ERROR_SUCCESS);
+    ASSERT_TRUE(platform::ReloadRegistry());
+    value = 0;
+    size = 4;
+    EXPECT_EQ(RegQueryValueExW(HKEY_LOCAL_MACHINE, u"AtRoot", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, 7u);
+    BYTE back[8] = {};
+    size = sizeof back;
+    EXPECT_EQ(RegQueryValueExW(HKEY_LOCAL_MACHINE, u"Custom", nullptr, &type, back, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, 0x12345u);
+    EXPECT_EQ(size, 3u);
+    EXPECT_EQ(back[2], 0xFF);
 }
 
 TEST(CoreRegistry, EnumerationKeepsCreationOrderAndEnds) {

@@ -87,6 +87,10 @@ bool ToMilliseconds(const SYSTEMTIME& t, long long& ms) {
         t.wSecond > 59 || t.wMilliseconds > 999 || t.wYear < 1601 || t.wYear > 30827) {
         return false;
     }
+    // A day the month does not have (31 April, 29 February of a common year) is no date.
+    static constexpr WORD kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (t.wYear % 4 == 0 && t.wYear % 100 != 0) || t.wYear % 400 == 0;
+    if (t.wDay > kMonthDays[t.wMonth - 1] + (t.wMonth == 2 && leap ? 1 : 0)) return false;
     long long days = DaysFromCivil(t.wYear, t.wMonth, t.wDay);
     ms = ((days * 24 + t.wHour) * 60 + t.wMinute) * 60000LL + t.wSecond * 1000LL + t.wMilliseconds;
     return true;

@@ -120,8 +120,9 @@ std::string EscapeText(const std::u16string& text) {
 }
 
 void WriteKey(std::ostringstream& out, const RegKey& key, const std::string& path) {
-    if (!path.empty()) {
-        out << "\n[HKEY_LOCAL_MACHINE\\" << path << "]\n";
+    // The root itself gets a section only when values were set on it.
+    if (!path.empty() || !key.values.empty()) {
+        out << "\n[HKEY_LOCAL_MACHINE" << (path.empty() ? "" : "\\") << path << "]\n";
         for (const RegValue& value : key.values) {
             if (value.name.empty()) out << "@=";
             else out << "\"" << EscapeText(value.name) << "\"=";
@@ -140,7 +141,7 @@ void WriteKey(std::ostringstream& out, const RegKey& key, const std::string& pat
                 }
                 out << "\"" << EscapeText(text) << "\"\n";
             } else {
-                char buffer[8];
+                char buffer[24];  // "hex(ffffffff):" for any 32-bit type
                 std::snprintf(buffer, sizeof buffer, "hex(%x):", static_cast<unsigned>(value.type));
                 out << (value.type == REG_BINARY ? std::string("hex:") : std::string(buffer));
                 for (size_t i = 0; i < value.data.size(); ++i) {
