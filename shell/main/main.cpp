@@ -2,10 +2,15 @@
 // program's resources and the serial ports, keeps one running program per root, then enters
 // the device's entry function.
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "PlatformDisplay.h"
 #include "PlatformHost.h"
@@ -82,9 +87,45 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
+// Ctrl+C and a polite kill close the program as its own close command does, so that the
+// user's files are saved. The signals are taken by one thread (blocked everywhere else) that
+// posts WM_CLOSE to the main window; SIGUSR1 ends that thread.
+class CloseOnSignal {
+public:
+    CloseOnSignal() {
+        sigemptyset(&m_signals);
+        sigaddset(&m_signals, SIGINT);
+        sigaddset(&m_signals, SIGTERM);
+        sigaddset(&m_signals, SIGUSR1);
+        pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
+    }
+    ~CloseOnSignal() {
+        if (m_thread.joinable()) {
+            m_done = true;
+            pthread_kill(m_thread.native_handle(), SIGUSR1);
+            m_thread.join();
+        }
+    }
+    void Start(HWND mainWindow) {
+        m_thread = std::thread([this, mainWindow] {
+            for (;;) {
+                int received = 0;
+                if (sigwait(&m_signals, &received) != 0 || m_done) return;
+                if (received == SIGINT || received == SIGTERM) PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+            }
+        });
+    }
+
+private:
+    sigset_t m_signals{};
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    CloseOnSignal closeOnSignal;   // before any other thread starts
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         return 2;
@@ -124,6 +165,7 @@ int main(int argc, char** argv) {
         MainFrame frame;
         if (frame.InitInstance(module, options.commandLine.c_str(), SW_SHOW) != 0) {
             instance.Listen(frame.m_hWnd);
+            closeOnSignal.Start(frame.m_hWnd);
             result = RunMessageLoop(module);
         }
         instance.Stop();

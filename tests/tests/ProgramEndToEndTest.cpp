@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -259,6 +263,39 @@ TEST_F(ProgramTest, ASecondStartTellsTheFirstAndEnds) {
     EXPECT_EQ(std::system(program.c_str()), 0);
     link.Stop();
     Close(frame);
+}
+
+// The program as its own process: started headless on a prepared root, closed by SIGTERM as by
+// its close command, with the user's files saved on the way out.
+TEST_F(ProgramTest, TheProgramClosesInOrderOnTermination) {
+    ASSERT_TRUE(PrepareRoot(root, RootOptions{}));
+    const std::string rootArg = root.Path();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(TARVOMA_PROGRAM, TARVOMA_PROGRAM, "--headless", "--root", rootArg.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // A process outside this one's clock: wait for its start-up to record the map's centre.
+    bool started = false;
+    for (int i = 0; i < 400 && !started; ++i) {
+        started = std::filesystem::exists(InstallFile("rntaims"));
+        if (!started) usleep(25000);
+    }
+    EXPECT_TRUE(started);
+    EXPECT_FALSE(std::filesystem::exists(InstallFile("~rtrst.tmp"))) << "the default view forgets the route";
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::exists(InstallFile("~rtrst.tmp"))) << "saved when the map closed";
+    ASSERT_TRUE(platform::ReloadRegistry());
+    RegistryKey registry;
+    WCHAR mode[8] = {};
+    ReadRegString(registry, kRootKeyPath, u"InstallMode", mode, sizeof(mode));
+    EXPECT_EQ(Utf16ToUtf8(mode), "Run") << "the first run wrote its defaults";
+    EXPECT_NE(ReadRegDword(registry, kInitKeyPath, u"MapViewGisX"), 0u) << "the view was saved";
 }
 
 }  // namespace
