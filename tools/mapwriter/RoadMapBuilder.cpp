@@ -153,7 +153,7 @@ bool RoadMapBuilder::Build(MapModel& model, std::string* error) {
             }
             margin = std::max(margin, hi - lo);
         }
-        section.xMargin = margin;
+        section.xMargin = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t(margin) * m_plan.xMarginFactor));
         section.yMargin = margin;
         const std::vector<size_t> order = EncodeFeatureLayer(section, features, true, true);
         for (size_t stored = 0; stored < order.size(); ++stored) {
@@ -178,7 +178,7 @@ bool RoadMapBuilder::Build(MapModel& model, std::string* error) {
             }
             margin = std::max(margin, hi - lo);
         }
-        section.xMargin = margin;
+        section.xMargin = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t(margin) * m_plan.xMarginFactor));
         section.yMargin = margin;
         EncodeFeatureLayer(section, m_areas[layer], true, false);
         m_areas[layer].clear();

@@ -34,6 +34,10 @@ struct LayerPlan {
     int areaLayers = 0;
     std::vector<std::u16string> lineNames;
     std::vector<std::u16string> areaNames;
+    // Each layer's x margin is this many times its widest feature. The nearest-road search of a
+    // map of a kind other than 0 reaches only a quarter of the margin to the west, so such maps
+    // need 4 for every road under a point to be found.
+    int32_t xMarginFactor = 1;
 };
 
 // The layers of the standard style profile (display/MapClasses.h): 18 line classes of which

@@ -540,7 +540,9 @@ bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapw
         return *best;
     };
 
-    mapwriter::RoadMapBuilder builder(mapwriter::StandardLayerPlan());
+    mapwriter::LayerPlan plan = mapwriter::StandardLayerPlan();
+    plan.xMarginFactor = 4;  // map kind 7, below
+    mapwriter::RoadMapBuilder builder(plan);
 
     // Roads: each way cut at its junctions; a piece remembers its way and end nodes for the
     // restrictions. Pieces that would give a node more links than a node record holds are left out.

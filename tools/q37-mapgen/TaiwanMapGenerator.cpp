@@ -242,11 +242,17 @@ enum Table {
 
 class Generator {
 public:
-    Generator(const GenerateOptions& options) : m_options(options), m_rng(options.seed), m_builder(mapwriter::StandardLayerPlan()) {}
+    Generator(const GenerateOptions& options) : m_options(options), m_rng(options.seed), m_builder(Plan()) {}
 
     bool Run(mapwriter::MapModel& model, GenerateStats* stats, std::string* error);
 
 private:
+    // Map kind 7 (see Run): margins of four times the widest feature.
+    static mapwriter::LayerPlan Plan() {
+        mapwriter::LayerPlan plan = mapwriter::StandardLayerPlan();
+        plan.xMarginFactor = 4;
+        return plan;
+    }
     bool SelectDistricts(std::string* error);
     void MakeTables();
     void StreetGrid(District& d);

@@ -156,6 +156,59 @@ protected:
 
 const char kHeader[] = "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6' generator='test'>\n";
 
+// A crossing whose left turn from the west into the north road is forbidden: the route takes
+// the detour over the east; a one-way detour is driven only its own way; a loop road stays.
+TEST_F(OsmConverterErrors, RestrictionsOneWaysAndLoopsReachTheGraph) {
+    const auto node = [](int id, double lat, double lon) {
+        return "<node id='" + std::to_string(id) + "' lat='" + std::to_string(lat) + "' lon='" + std::to_string(lon) + "'/>\n";
+    };
+    const auto way = [](int id, std::vector<int> refs, const std::string& name, const std::string& extra = "") {
+        std::string text = "<way id='" + std::to_string(id) + "'>";
+        for (int r : refs) {
+            text += "<nd ref='" + std::to_string(r) + "'/>";
+        }
+        return text + "<tag k='highway' v='residential'/><tag k='name' v='" + name + "'/>" + extra + "</way>\n";
+    };
+    std::string xml = std::string(kHeader) + node(1, 25.0, 121.5) + node(2, 25.0, 121.49) + node(3, 25.0, 121.51) +
+                      node(4, 25.01, 121.5) + node(5, 25.0101, 121.5101) + node(6, 25.0, 121.52) + node(7, 25.001, 121.521) +
+                      node(8, 25.0, 121.522);
+    xml += way(10, {2, 1}, "West") + way(11, {1, 3}, "East") + way(13, {1, 4}, "North") +
+           way(14, {3, 5, 4}, "Detour", "<tag k='oneway' v='yes'/>") + way(15, {3, 6, 7, 8, 6}, "Loop");
+    xml += "<relation id='20'><member type='way' ref='10' role='from'/><member type='node' ref='1' role='via'/>"
+           "<member type='way' ref='13' role='to'/><tag k='type' v='restriction'/>"
+           "<tag k='restriction' v='no_left_turn'/></relation>\n</osm>\n";
+    mapwriter::MapModel model;
+    osm2q37::ConvertStats stats;
+    std::string error;
+    ASSERT_TRUE(osm2q37::ConvertOsmFile(Write("crossing.osm", xml), {}, model, &stats, &error)) << error;
+    EXPECT_EQ(stats.restrictions, 1u);
+    EXPECT_EQ(stats.droppedLinks, 0u);
+    maptest::OpenedMap map;
+    ASSERT_EQ(map.Open(model), 1);
+    MapDatabase& db = map.db;
+    auto path = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        std::string names;
+        if (maptest::Route(db, x1, y1, x2, y2) != 1) {
+            return std::string("none");
+        }
+        const PlanResult* plan = db.GetRouteItems();
+        for (int i = 1; i < plan->pathCount; ++i) {
+            SearchResult road{};
+            db.LineInfo(plan->path[i].linkId, &road);
+            names += (names.empty() ? "" : " ") + maptest::Utf8(road.name);
+        }
+        return names;
+    };
+    // West to north: not left at the crossing, but east and up the detour.
+    EXPECT_EQ(path(121492000, 25000000, 121500000, 25008000), "West East Detour North");
+    // North to east: straight down and left is allowed; the one-way detour is not driven backwards.
+    EXPECT_EQ(path(121500000, 25008000, 121508000, 25000000), "North East");
+    // The loop is routable: its two halves are links of their own.
+    const SearchResults& loop = maptest::Search(db, maptest::Request(kSearchNamePrefix, u"Loop"));
+    ASSERT_EQ(loop.lineCount, 1);
+    EXPECT_NE(path(121500000, 25008000, 121522000, 25000000), "none");
+}
+
 TEST_F(OsmConverterErrors, BadInputIsReportedAndNoOutputIsLeft) {
     EXPECT_NE(Convert((m_dir / "missing.osm").string()).find("cannot read"), std::string::npos);
     EXPECT_NE(Convert(Write("broken.osm", std::string(kHeader) + "<node id='1' lat=")).find("cannot read"),
