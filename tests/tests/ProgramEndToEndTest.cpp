@@ -17,6 +17,7 @@
 #include "display/ViewState.h"
 #include "places/RecentDestinationList.h"
 #include "shell/InstanceLink.h"
+#include "shell/ResourceLibrary.h"
 #include "shell/StartMenuWindow.h"
 #include "shell/WaveVolume.h"
 #include "shell/settings/RegistryAccess.h"
@@ -164,6 +165,28 @@ TEST_F(ProgramTest, EveryScreenShapeShowsTheMapWithItsZoomControl) {
         }
         testsupport::StopHeadless();
     }
+}
+
+TEST_F(ProgramTest, TurningTheScreenSwapsTheLibraryAndRebuildsTheView) {
+    ASSERT_TRUE(PrepareRoot(root, RootOptions{}));
+    MainFrame frame;
+    ASSERT_TRUE(Start(frame));
+    platform::InjectTap(40, 80);   // the start menu's map button
+    platform::PumpMessagesFor(200);
+    ASSERT_EQ(GetResourceInstance(), GetModuleHandleW(u"Q37TC_P.dll"));
+    platform::SetScreenSize(320, 240);
+    platform::PumpMessagesFor(200);
+    EXPECT_EQ(GetResourceInstance(), GetModuleHandleW(u"Q37TC_L.dll"));
+    EXPECT_NE(frame.Bar().m_bar, nullptr) << "the menu bar made again from the new library";
+    EXPECT_EQ(frame.App()->m_view->ScreenWidth(), 320);
+    EXPECT_EQ(frame.App()->m_view->ScreenHeight(), 240 - kTaskBarHeight);
+    EXPECT_EQ(frame.App()->m_zoomInHit.left, 280);
+    std::set<COLORREF> colours;
+    for (int y = kTaskBarHeight + 4; y < 200; y += 5) {
+        for (int x = 4; x < 270; x += 5) colours.insert(platform::ScreenPixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 4u);
+    Close(frame);
 }
 
 TEST_F(ProgramTest, StaleMainMapFileFallsBackWithoutTouchingTheUserFiles) {
