@@ -16,7 +16,13 @@ void PolledSerialPort::Deliver(const BYTE* byte) {
     if (m_callback) m_callback(byte, 1, m_user);
 }
 
+PolledSerialPort::~PolledSerialPort() {
+    if (m_open) Close();
+}
+
 int PolledSerialPort::Open(unsigned portNumber, DWORD baud) {
+    // An open port stays as it is: opening over it would lose the handle its reader blocks on.
+    if (m_open) return 0;
     m_portNumber = static_cast<BYTE>(portNumber);
     m_baud = baud;
     WCHAR name[16];

@@ -10,10 +10,11 @@
 class PolledSerialPort {
 public:
     PolledSerialPort() = default;
+    ~PolledSerialPort();
     PolledSerialPort(const PolledSerialPort&) = delete;
     PolledSerialPort& operator=(const PolledSerialPort&) = delete;
 
-    // Opens, configures and starts the reader; the callback is set before.
+    // Opens, configures and starts the reader; the callback is set before. 0 when already open.
     int Open(unsigned portNumber, DWORD baud);
     int Close();
     bool IsOpen() const { return m_open; }

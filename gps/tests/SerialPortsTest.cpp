@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "PlatformHost.h"
 #include "PlatformTestPty.h"
 #include "gps/EventSerialPort.h"
 #include "gps/PolledSerialPort.h"
@@ -52,12 +53,15 @@ TEST(SerialPorts, PolledReaderPassesZeroBytes) {
     bytes.wanted = 3;
     port.SetCallback(Bytes::On, &bytes);
     port.SetExitSignal(true);
+    const size_t handles = platform::OpenHandleCount();
     ASSERT_EQ(port.Open(14, 4800), 1);
+    EXPECT_EQ(port.Open(14, 4800), 0);  // already open: the first open keeps its port and reader
     ASSERT_TRUE(pty.Send(std::string("\0A\0", 3)));
     ASSERT_EQ(WaitForSingleObject(bytes.reached, 5000), WAIT_OBJECT_0);
     EXPECT_EQ(bytes.Got(), std::string("\0A\0", 3));
     EXPECT_EQ(port.Close(), 1);
     EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(platform::OpenHandleCount(), handles);
 }
 
 TEST(SerialPorts, EventPortOpenTwiceKeepsItsReader) {
