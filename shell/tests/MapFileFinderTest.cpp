@@ -107,6 +107,21 @@ TEST_F(DiscoveryTest, SubfolderFilesComeWhereTheSubfolderIsListed) {
     EXPECT_EQ(Listed(finder), expected);
 }
 
+TEST_F(DiscoveryTest, TheSameFolderTwiceListsItsMapsOnce) {
+    Touch("SD2/one.Q37");
+    MapFileFinder finder;
+    finder.SearchDir(u"\\SD2");
+    finder.SearchDir(u"\\sd2");   // the same text but for letter case
+    EXPECT_EQ(finder.FileCount(), 1);
+    // A folder below it, searched once more on its own (a root inside another root), adds
+    // nothing either: the folder text is the same.
+    root.MakeFolder("SD2/inner");
+    Touch("SD2/inner/two.Q37");
+    finder.SearchDir(u"\\SD2");
+    finder.SearchDir(u"\\SD2\\inner");
+    EXPECT_EQ(finder.FileCount(), 2);
+}
+
 TEST_F(DiscoveryTest, StopsAtThirtyOneFiles) {
     root.MakeFolder("SD2/many");
     for (int i = 0; i < 40; ++i) Touch("SD2/many/m" + std::to_string(100 + i) + ".Q37");
