@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/FileRecords.h"
+#include "engine/FileReplace.h"
 #include "winfile.h"
 #include "wstr.h"
 
@@ -96,21 +97,15 @@ void FuzzyLearningDb::Clear() {
 }
 
 void FuzzyLearningDb::Save() {
-    HANDLE file = CreateFileW(m_path.data(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    BYTE head[kEntriesOffset] = {};
-    std::memcpy(head, m_mapId.data(), kIdentifierBytes);
-    StoreFileRecord(head + kCountOffset, m_count);
-    DWORD written = 0;
-    WriteFile(file, head, sizeof(head), &written, nullptr);
+    // The table is written whole beside the old file and replaces it only once complete: a write
+    // that fails half-way would otherwise leave a cut table and lose what was learned.
+    std::array<BYTE, kEntriesOffset + sizeof(LearnedRoad) * kCapacity> bytes{};
+    std::memcpy(bytes.data(), m_mapId.data(), kIdentifierBytes);
+    StoreFileRecord(bytes.data() + kCountOffset, m_count);
     for (int i = 0; i < m_count; ++i) {
-        BYTE raw[sizeof(LearnedRoad)];
-        StoreFileRecord(raw, m_entries[size_t(i)]);
-        WriteFile(file, raw, sizeof(raw), &written, nullptr);
+        StoreFileRecord(bytes.data() + kEntriesOffset + sizeof(LearnedRoad) * size_t(i), m_entries[size_t(i)]);
     }
-    CloseHandle(file);
+    ReplaceFileContents(m_path.data(), bytes.data(), kEntriesOffset + sizeof(LearnedRoad) * size_t(m_count));
 }
 
 bool FuzzyLearningDb::Find(uint32_t linkId, int* position) const {

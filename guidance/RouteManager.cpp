@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/FileRecords.h"
+#include "engine/FileReplace.h"
 #include "engine/Geodesy.h"
 #include "engine/MapDatabase.h"
 #include "engine/RoutePlanner.h"
@@ -404,28 +405,7 @@ void RouteManager::Save(const WCHAR* path) {
     }
     // Written beside the old file and put in its place only when complete, so a failed write
     // keeps the previous route.
-    WCHAR temporary[kPathChars + 8];
-    if (WFormat(temporary, std::size(temporary), u"%s.new", target) < 0) {
-        return;
-    }
-    HANDLE file = CreateFileW(temporary, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    DWORD written = 0;
-    const std::vector<BYTE>& bytes = out.Data();
-    const bool complete = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
-                          written == bytes.size();
-    CloseHandle(file);
-    if (!complete) {
-        DeleteFileW(temporary);
-        return;
-    }
-    DeleteFileW(target);
-    if (!MoveFileW(temporary, target)) {
-        DeleteFileW(temporary);
-    }
+    ReplaceFileContents(target, out.Data().data(), out.Data().size());
 }
 
 int RouteManager::Load(const WCHAR* path) {

@@ -133,6 +133,30 @@ TEST_F(FuzzyLearningDbTest, SaveAndLoadRoundTripAndEntriesStaySorted) {
     EXPECT_FALSE(again.IsLoaded());
 }
 
+// The table is written beside the old file first: a save that cannot be completed leaves the
+// previous table whole, and the next one that can replaces it.
+TEST_F(FuzzyLearningDbTest, FailedSaveKeepsThePreviousTable) {
+    FuzzyLearningDb db;
+    ASSERT_EQ(db.Load(kPath, kId), 1);
+    ASSERT_EQ(db.Learn(5), 1);
+    ASSERT_EQ(db.Learn(7), 1);
+    const std::vector<uint8_t> saved = FileBytes();
+    ASSERT_EQ(saved.size(), 36u + 16u);
+    const std::string blocker = HostPath() + ".new";
+    std::filesystem::create_directory(blocker);
+    EXPECT_EQ(db.Learn(9), 1);  // kept in memory even though the file cannot follow
+    EXPECT_EQ(db.Forget(0), 1);
+    EXPECT_EQ(FileBytes(), saved);
+    std::filesystem::remove(blocker);
+    db.Raise(0);
+    FuzzyLearningDb again;
+    ASSERT_EQ(again.Load(kPath, kId), 1);
+    EXPECT_EQ(again.Count(), 2);
+    EXPECT_EQ(again.CountOf(7), 2);
+    EXPECT_EQ(again.CountOf(9), 1);
+    EXPECT_FALSE(std::filesystem::exists(blocker));
+}
+
 TEST_F(FuzzyLearningDbTest, FullTableLearnsNoNewLinkAndLeavesTheFile) {
     std::vector<LearnedRoad> full;
     for (uint32_t i = 0; i < FuzzyLearningDb::kCapacity; ++i) {
