@@ -125,7 +125,8 @@ TEST_F(SearchEngineTest, Keywords) {
         {"town name", {u"西門", u"中正區"}, -1, -1, -1, {u"西門"}},
         {"letter case and the part after |", {u"alpha", u"咖啡"}, -1, -1, -1, {u"Cafe Alpha|咖啡"}},
         {"type byte and sub-category", {u"中山"}, -1, 5, 2, {u"中山堂"}},
-        {"a count above 8 is held to 8", {u"中", u"山", u"站", u"台", u"北", u"中", u"正", u"區", u"nowhere"}, 9, -1, -1,
+        // Read beyond the eighth, the count would take the fields after the texts for keywords.
+        {"a count above 8 is held to 8", {u"中", u"山", u"站", u"台", u"北", u"中", u"正", u"區"}, 9, -1, -1,
          {u"中山站"}},
         {"keywords of only separators find nothing", {u" ", u",\u3000"}, -1, -1, -1, {}},
         {"separator keywords are dropped, the others kept", {u"  ", u"堂"}, -1, -1, -1, {u"中山堂", u"中正紀念堂"}},
@@ -134,6 +135,7 @@ TEST_F(SearchEngineTest, Keywords) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         SearchRequest r = Request(kSearchKeywords);
+        ASSERT_LE(c.keywords.size(), size_t(kMaxSearchTexts));
         for (size_t k = 0; k < c.keywords.size(); ++k) {
             WStrCopy(r.texts[k], kSearchTextLength, c.keywords[k]);
         }
