@@ -201,8 +201,8 @@ int NaviApp::OpenMap(const WCHAR* path) {
     m_view->ResetLevels();
 
     m_myPoi.Load();
-    m_recent.Load();
-    m_recentLoaded = true;
+    // A list file that exists but cannot be read is left alone; a missing one is made at close.
+    m_recentLoaded = m_recent.Load() == 1 || GetFileAttributesW(m_recent.Path()) == INVALID_FILE_ATTRIBUTES;
     m_routes.SetMap(m_map.get());
     m_routes.Load();
     m_routeLoaded = true;
