@@ -40,6 +40,7 @@ struct WayData {
     std::vector<Point> points;
     int roadClass = -1;
     uint8_t oneWay = 0;
+    uint8_t attribute = 0;  // 4 elevated, 5 bridge, 7 roundabout, 9 tunnel
     std::u16string name, secondName;
 };
 
@@ -247,6 +248,18 @@ public:
                 if (way.secondName.empty() && !other.empty() && other != name) {
                     way.secondName = other;
                 }
+            }
+            // The road attribute byte guidance reads (what the driver enters).
+            const char* bridge = tags["bridge"];
+            const char* tunnel = tags["tunnel"];
+            if (tags.has_tag("junction", "roundabout")) {
+                way.attribute = 7;
+            } else if (tunnel && std::strcmp(tunnel, "no") != 0) {
+                way.attribute = 9;
+            } else if (bridge && std::strcmp(bridge, "viaduct") == 0) {
+                way.attribute = 4;  // elevated road
+            } else if (bridge && std::strcmp(bridge, "no") != 0) {
+                way.attribute = 5;
             }
             const char* oneway = tags["oneway"];
             const std::string o = oneway ? oneway : "";
@@ -568,6 +581,7 @@ bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapw
             road.points.assign(w.points.begin() + long(from), w.points.begin() + long(to) + 1);
             road.roadClass = uint8_t(w.roadClass);
             road.oneWay = w.oneWay;
+            road.flag2 = w.attribute;
             road.name = w.name;
             road.secondName = w.secondName;
             const TownRef town = nearestTown(road.points[road.points.size() / 2]);

@@ -102,10 +102,16 @@ const char16_t* const kTownRoadNames[] = {
     u"三民路", u"五福路", u"四維路", u"健康路", u"永福路", u"開元路", u"長榮路", u"勝利路", u"林森路", u"府前路",
     u"中央路", u"新生路", u"青年路", u"光明路", u"和平街", u"中正街", u"新興街", u"復興街", u"民權街", u"仁愛街"};
 
+// The road attribute byte (flag 2 of a road's record) that guidance reads: what the driver
+// enters at the start of the road.
+enum : uint8_t { kRoadPlain = 0, kRoadElevated = 4, kRoadBridge = 5, kRoadUnderground = 6, kRoadRoundabout = 7,
+                 kRoadGroundLevel = 8, kRoadTunnel = 9 };
+
 struct Freeway {
     const char16_t* name;
     std::vector<Geo> way;
     std::vector<std::pair<int, const char16_t*>> serviceAreas;  // kilometre, name
+    int32_t tunnelWest = 0, tunnelEast = 0;  // links whose middle lies between run in a tunnel
 };
 
 const std::vector<Freeway>& Freeways() {
@@ -130,7 +136,8 @@ const std::vector<Freeway>& Freeways() {
         {u"國道5號",
          {{121.610, 25.040}, {121.660, 24.960}, {121.710, 24.930}, {121.820, 24.860}, {121.760, 24.750},
           {121.770, 24.680}, {121.830, 24.600}},
-         {{15, u"石碇服務區"}}},
+         {{15, u"石碇服務區"}},
+         121720000, 121810000},  // 雪山隧道, between 坪林 and 頭城
     };
     return freeways;
 }
@@ -295,8 +302,9 @@ private:
         return best;
     }
     int32_t Road(std::vector<Point> points, int roadClass, std::u16string name, const District& d,
-                 uint8_t oneWay = 0, const int16_t* numbers = nullptr) {
+                 uint8_t oneWay = 0, const int16_t* numbers = nullptr, uint8_t attribute = kRoadPlain) {
         RoadSpec r;
+        r.flag2 = attribute;
         r.points = std::move(points);
         r.roadClass = uint8_t(roadClass);
         r.oneWay = oneWay;
@@ -657,8 +665,10 @@ void Generator::FreewaysAndRail() {
                 for (size_t k = i + 1; k < end; ++k) {
                     if (k + 1 == end || exits.count(k) || k - last >= 5) {
                         const District& d = NearestDistrict(dense[k]);
+                        const Point middle = dense[(last + k) / 2];
+                        const bool tunnel = middle.first > fw.tunnelWest && middle.first < fw.tunnelEast;
                         Road(std::vector<Point>(dense.begin() + long(last), dense.begin() + long(k) + 1), kLineFreeway,
-                             fw.name, d);
+                             fw.name, d, 0, nullptr, tunnel ? kRoadTunnel : kRoadPlain);
                         last = k;
                     }
                 }
@@ -850,7 +860,8 @@ void Generator::BordersAndCityLines() {
         }
         if (county.bigCity && seat && far) {
             const Point a = NearestGate(*seat, far->centre), b = NearestGate(*far, seat->centre);
-            Road(Densify({a, b}, 9000), kLineExpressway, ShortName(county.name) + u"快速道路", *seat);
+            Road(Densify({a, b}, 9000), kLineExpressway, ShortName(county.name) + u"快速道路", *seat, 0, nullptr,
+                 kRoadElevated);
         }
         if (county.name == u"臺北市") {
             std::vector<const District*> stops;

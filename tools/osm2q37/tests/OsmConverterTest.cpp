@@ -172,7 +172,7 @@ TEST_F(OsmConverterErrors, RestrictionsOneWaysAndLoopsReachTheGraph) {
     std::string xml = std::string(kHeader) + node(1, 25.0, 121.5) + node(2, 25.0, 121.49) + node(3, 25.0, 121.51) +
                       node(4, 25.01, 121.5) + node(5, 25.0101, 121.5101) + node(6, 25.0, 121.52) + node(7, 25.001, 121.521) +
                       node(8, 25.0, 121.522);
-    xml += way(10, {2, 1}, "West") + way(11, {1, 3}, "East") + way(13, {1, 4}, "North") +
+    xml += way(10, {2, 1}, "West") + way(11, {1, 3}, "East", "<tag k='bridge' v='yes'/>") + way(13, {1, 4}, "North") +
            way(14, {3, 5, 4}, "Detour", "<tag k='oneway' v='yes'/>") + way(15, {3, 6, 7, 8, 6}, "Loop");
     xml += "<relation id='20'><member type='way' ref='10' role='from'/><member type='node' ref='1' role='via'/>"
            "<member type='way' ref='13' role='to'/><tag k='type' v='restriction'/>"
@@ -203,6 +203,10 @@ TEST_F(OsmConverterErrors, RestrictionsOneWaysAndLoopsReachTheGraph) {
     EXPECT_EQ(path(121492000, 25000000, 121500000, 25008000), "West East Detour North");
     // North to east: straight down and left is allowed; the one-way detour is not driven backwards.
     EXPECT_EQ(path(121500000, 25008000, 121508000, 25000000), "North East");
+    // A bridge is told to guidance by the road attribute byte.
+    const SearchResults& east = maptest::Search(db, maptest::Request(kSearchNamePrefix, u"East"));
+    ASSERT_EQ(east.lineCount, 1);
+    EXPECT_EQ(east.lines[0].flag2, 5);
     // The loop is routable: its two halves are links of their own.
     const SearchResults& loop = maptest::Search(db, maptest::Request(kSearchNamePrefix, u"Loop"));
     ASSERT_EQ(loop.lineCount, 1);

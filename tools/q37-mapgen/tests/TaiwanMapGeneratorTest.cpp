@@ -107,6 +107,9 @@ TEST_F(TaipeiMap, HeaderCountyTableAndLayersAreTheStandardOnes) {
             matched = matched || (found.lines[i].featureClass == line.lineClass && std::u16string(found.lines[i].name) == line.name);
         }
         EXPECT_TRUE(matched) << maptest::Utf8(line.name);
+        if (line.lineClass == kLineExpressway && found.lineCount > 0) {
+            EXPECT_EQ(found.lines[0].flag2, 4);  // guidance: "enter the elevated road"
+        }
     }
     // The origin lies inside the boundary and the view there shows streets, areas and POIs.
     const MapHeader& h = db.Header();

@@ -55,6 +55,28 @@ TEST_F(WholeIsland, HoldsEveryCountyAndDistrict) {
     }
 }
 
+// The links of freeway 5 between 坪林 and 頭城 run in the 雪山 tunnel; guidance reads it from the
+// road attribute byte.
+TEST_F(WholeIsland, FreewayTunnelCarriesItsAttribute) {
+    MapDatabase& db = m_map.db;
+    ViewWindow w{};
+    w.centreX = 121765000;
+    w.centreY = 24895000;
+    w.width = 240000;
+    w.height = 320000;
+    ASSERT_EQ(db.QueryView(w), 1);
+    const DisplayLists* lists = db.GetDisplayLists();
+    int tunnels = 0, freeway = 0;
+    for (int i = 0; i < lists->lineCount; ++i) {
+        if (lists->lines[i].record.featureClass == kLineFreeway) {
+            ++freeway;
+            tunnels += lists->lines[i].record.flag2 == 9 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(freeway, tunnels);
+    EXPECT_GT(tunnels, 0);
+}
+
 TEST_F(WholeIsland, RoutesFromTaipeiToKaohsiungAndOverTheSea) {
     MapDatabase& db = m_map.db;
     const MapPoint taipei = db.TownPosition(db.FindCounty(u"臺北市"), 0);
