@@ -113,9 +113,10 @@ MapPoint ViewProjection::RotateWorld(int32_t x, int32_t y) const {
 }
 
 float AspectAt(int32_t x, int32_t y) {
-    const float eastWest = GreatCircleDistance(x - 5000, y, x + 5000, y);
+    // A point at the ends of the int32 range (damaged geometry) is measured without wrapping.
+    const float eastWest = GreatCircleDistance(Saturate(int64_t{x} - 5000), y, Saturate(int64_t{x} + 5000), y);
     if (eastWest == 0.0f) {
         return 0.0f;
     }
-    return GreatCircleDistance(x, y - 5000, x, y + 5000) / eastWest;
+    return GreatCircleDistance(x, Saturate(int64_t{y} - 5000), x, Saturate(int64_t{y} + 5000)) / eastWest;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 namespace {
 
 ViewProjection Make(int32_t rotation) {
@@ -61,6 +64,11 @@ TEST(ViewProjectionTest, AspectGrowsWithLatitude) {
     EXPECT_NEAR(AspectAt(121000000, 0), 1.0f, 0.01f);
     EXPECT_NEAR(AspectAt(121000000, 25000000), 1.1f, 0.01f);
     EXPECT_GT(AspectAt(121000000, 60000000), 1.9f);
+    // Coordinates at the ends of the range, as damaged geometry may hold, give a finite ratio.
+    for (int32_t v : {INT32_MIN, INT32_MAX}) {
+        EXPECT_TRUE(std::isfinite(AspectAt(v, 0)));
+        EXPECT_TRUE(std::isfinite(AspectAt(0, v)));
+    }
 }
 
 }  // namespace
