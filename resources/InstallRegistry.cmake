@@ -1,13 +1,11 @@
-# Run at build time (cmake -P) with REGISTRY set to the device root's registry file: writes what
+# Run at build time (cmake -P) with REGISTRY set to the device root's registry file and INSTALLED
+# to the build's own copy of the install registry (which the program never touches): writes what
 # the installer leaves in the registry — the install path, the install mode that asks for the
 # first-run defaults, and one Multilingual subkey per user-interface language with its
 # libraries. A registry that exists already is left alone: it holds the settings of earlier
 # runs (delete it to install afresh).
-if(EXISTS "${REGISTRY}")
-  return()
-endif()
 set(ROOT "HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\Quellon TarvomaQ37")
-file(WRITE "${REGISTRY}"
+file(WRITE "${INSTALLED}"
   "Windows Registry Editor Version 5.00\n"
   "\n"
   "[${ROOT}]\n"
@@ -22,3 +20,6 @@ file(WRITE "${REGISTRY}"
   "\"DLLNAME_P\"=\"Q37TC_P.dll\"\n"
   "\"DLLNAME_L\"=\"Q37TC_L.dll\"\n"
   "\"DLLNAME_S\"=\"Q37TC_S.dll\"\n")
+if(NOT EXISTS "${REGISTRY}")
+  file(COPY_FILE "${INSTALLED}" "${REGISTRY}")
+endif()
