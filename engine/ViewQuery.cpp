@@ -367,8 +367,9 @@ int ViewQuery::TrimEntry(FeatureDisplayEntry& entry, int32_t featureIdForFirstPo
     for (int i = 0; i + 1 < count; ++i) {
         const MapPoint& p = entry.points[i];
         const MapPoint& q = entry.points[i + 1];
-        if (foot.x < std::min(p.x, q.x) - 2 || foot.x > std::max(p.x, q.x) + 2 || foot.y < std::min(p.y, q.y) - 2 ||
-            foot.y > std::max(p.y, q.y) + 2) {
+        // Points far off the screen are held at the int32 limits: widened in 64 bits.
+        if (foot.x < int64_t{std::min(p.x, q.x)} - 2 || foot.x > int64_t{std::max(p.x, q.x)} + 2 ||
+            foot.y < int64_t{std::min(p.y, q.y)} - 2 || foot.y > int64_t{std::max(p.y, q.y)} + 2) {
             continue;
         }
         if (featureStart == node) {

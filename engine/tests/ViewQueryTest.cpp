@@ -333,6 +333,36 @@ TEST_F(RouteOverlayTest, EndsAwayFromTheRoadLeaveItWhole) {
     EXPECT_EQ(m_db.GetRouteOverlay()->entries[0].record.pointCount, 5);
 }
 
+// Zoomed in to a few map units, the far end of a long road lies beyond the int32 pixel range and
+// is drawn at its limit; trimming the route there compares such points without overflowing.
+TEST_F(ViewQueryTest, TrimmingCopesWithPointsAtThePixelLimit) {
+    auto model = BaseMapModel();
+    Feature road;
+    road.points = {{kCentreX - 5, kCentreY}, {kCentreX + 5, kCentreY}, {kCentreX + 300000000, kCentreY}};
+    road.name = u"long road";
+    model.sections.push_back(FeatureSection(mapwriter::kLineSection, u"Freeway", 100, {road}));
+    ASSERT_TRUE(Open(model));
+    m_db.Engine().SetNodeSourceForTesting([](int32_t, MapPoint* position) {
+        *position = MapPoint{kCentreX - 5, kCentreY};
+        return 1;
+    });
+    std::vector<RouteStep> steps = {{1, -1, 0}, {2, 100, 2000}};
+    ComputedRoute route{};
+    route.steps = steps.data();
+    route.stepCount = 2;
+    route.start.footX = route.end.footX = kCentreX + 10;  // on the far segment
+    route.start.footY = route.end.footY = kCentreY;
+    route.end.linkId = 100;
+    ViewWindow w = View();
+    w.width = 24;
+    w.height = 32;
+    ASSERT_EQ(m_db.BuildRouteOverlay(w, &route), 1);
+    const FeatureDisplayEntry& e = m_db.GetRouteOverlay()->entries[0];
+    ASSERT_EQ(e.record.pointCount, 2);
+    EXPECT_EQ(e.points[0], (MapPoint{220, 160}));
+    EXPECT_EQ(e.points[1], (MapPoint{INT32_MAX, 160}));
+}
+
 TEST_F(RouteOverlayTest, BadStepsGiveNoOverlay) {
     EXPECT_EQ(m_db.BuildRouteOverlay(View(), nullptr), 0);
     m_steps[1].linkId = 999;  // no such feature
