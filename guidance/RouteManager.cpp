@@ -1,6 +1,7 @@
 #include "guidance/RouteManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -503,6 +504,10 @@ int RouteManager::LoadFrom(const BYTE* bytes, size_t size) {
                 return 0;
             }
             total += step.length;
+        }
+        // The route's length is kept in an int32: steps that sum beyond it are damage.
+        if (total > INT32_MAX) {
+            return 0;
         }
         for (int32_t i = 0; i < stepCount; ++i) {
             in.Record(&m_items[size_t(i)]);

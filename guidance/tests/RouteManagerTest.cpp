@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -323,6 +324,11 @@ TEST_F(RouteManagerTest, CorruptSavedRoutesLoadAsEmpty) {
         {"node outside the graph", [&](auto& b) { put32(b, stepsAt + 12, 5000); }},
         {"link of no road", [&](auto& b) { put32(b, stepsAt + 16, 77777); }},
         {"first step with a link", [&](auto& b) { put32(b, stepsAt + 4, 3); }},
+        {"step lengths beyond an int32 in all",
+         [&](auto& b) {
+             put32(b, stepsAt + 8, INT32_MAX);
+             put32(b, stepsAt + 12 + 8, INT32_MAX);
+         }},
         {"end snap on no road", [&](auto& b) { put32(b, stepsAt + size_t(steps) * 20 + 32 + 20, 77777); }},
         {"start point node outside the graph", [&](auto& b) { put32(b, 49 + 24, 99); }},
         {"destination link of no road", [&](auto& b) { put32(b, 146 + 20, 77777); }},
