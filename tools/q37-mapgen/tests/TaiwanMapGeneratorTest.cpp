@@ -274,6 +274,7 @@ TEST(Q37MapgenTool, WritesAnOpenableMapAndNothingOnBadInput) {
 
     EXPECT_EQ(RunTool("--county 火星市 " + output), 1);
     EXPECT_EQ(RunTool("--links many " + output), 2);
+    EXPECT_EQ(RunTool("--street-names " + (dir / "missing.tsv").string() + " " + output), 1);
     EXPECT_EQ(RunTool("--links 2000 " + (dir / "missing" / "x.Q37").string()), 1);
     EXPECT_EQ(fs::file_size(output), image.size());
     size_t files = 0;
