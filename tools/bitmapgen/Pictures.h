@@ -18,7 +18,13 @@ struct Picture {
 Image PoiStrip(int size);
 void DrawPoiIcon(Image& image, int cellX, int size, int type);
 
-// Every picture, in id order of the resource script.
+// The splash shown while the program starts (240 x 240, so that it fits every screen shape).
+Image SplashPicture();
+
+// Every picture of the program's own resources, in id order of the resource script.
 std::vector<Picture> AllPictures();
+// The pictures of the Traditional Chinese resource libraries (the start menu and its pressed
+// buttons), the same for every screen shape.
+std::vector<Picture> LibraryPictures();
 
 }  // namespace bitmapgen

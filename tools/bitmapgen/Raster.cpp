@@ -76,28 +76,6 @@ bool Image::WriteBmp(const std::string& path) const {
     return std::fclose(out) == 0 && written;
 }
 
-template <typename Inside>
-void Painter::Cover(double minX, double minY, double maxX, double maxY, Colour colour, Inside inside) {
-    constexpr int kSamples = 4;
-    const int x0 = static_cast<int>(std::floor(m_ox + minX * m_scale));
-    const int y0 = static_cast<int>(std::floor(m_oy + minY * m_scale));
-    const int x1 = static_cast<int>(std::ceil(m_ox + maxX * m_scale));
-    const int y1 = static_cast<int>(std::ceil(m_oy + maxY * m_scale));
-    for (int py = y0; py <= y1; ++py) {
-        for (int px = x0; px <= x1; ++px) {
-            int hits = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const double ux = (px + (sx + 0.5) / kSamples - m_ox) / m_scale;
-                    const double uy = (py + (sy + 0.5) / kSamples - m_oy) / m_scale;
-                    if (inside(ux, uy)) ++hits;
-                }
-            }
-            if (hits > 0) m_image.Blend(px, py, colour, static_cast<double>(hits) / (kSamples * kSamples));
-        }
-    }
-}
-
 void Painter::Polygon(const std::vector<Pt>& pts, Colour colour) {
     if (pts.size() < 3) return;
     double minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;

@@ -3,6 +3,7 @@
 // cell (a 24-unit square by default) and covered with 4 x 4 samples per pixel. Every pixel also
 // keeps how much of it is covered, so a mask can be made of the picture's own outline.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,13 +58,45 @@ public:
     void Text(const std::string& text, double x, double y, double cell, Colour colour);
     // Width in units of a text at that cell size.
     static double TextWidth(const std::string& text, double cell);
+    // Fills any shape: `inside(u, v)` says whether a unit point belongs to it (tested at 4 x 4
+    // samples per pixel inside the unit box given), `colourAt(u, v)` gives the colour at a
+    // pixel's centre, so that shapes can be shaded.
+    template <typename Inside, typename ColourAt>
+    void Shade(double minX, double minY, double maxX, double maxY, Inside inside, ColourAt colourAt);
 
 private:
     template <typename Inside>
-    void Cover(double minX, double minY, double maxX, double maxY, Colour colour, Inside inside);
+    void Cover(double minX, double minY, double maxX, double maxY, Colour colour, Inside inside) {
+        Shade(minX, minY, maxX, maxY, inside, [colour](double, double) { return colour; });
+    }
 
     Image& m_image;
     double m_ox, m_oy, m_scale;
 };
+
+template <typename Inside, typename ColourAt>
+void Painter::Shade(double minX, double minY, double maxX, double maxY, Inside inside, ColourAt colourAt) {
+    constexpr int kSamples = 4;
+    const int x0 = static_cast<int>(std::floor(m_ox + minX * m_scale));
+    const int y0 = static_cast<int>(std::floor(m_oy + minY * m_scale));
+    const int x1 = static_cast<int>(std::ceil(m_ox + maxX * m_scale));
+    const int y1 = static_cast<int>(std::ceil(m_oy + maxY * m_scale));
+    for (int py = y0; py <= y1; ++py) {
+        for (int px = x0; px <= x1; ++px) {
+            int hits = 0;
+            for (int sy = 0; sy < kSamples; ++sy) {
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const double ux = (px + (sx + 0.5) / kSamples - m_ox) / m_scale;
+                    const double uy = (py + (sy + 0.5) / kSamples - m_oy) / m_scale;
+                    if (inside(ux, uy)) ++hits;
+                }
+            }
+            if (hits > 0) {
+                const Colour colour = colourAt((px + 0.5 - m_ox) / m_scale, (py + 0.5 - m_oy) / m_scale);
+                m_image.Blend(px, py, colour, static_cast<double>(hits) / (kSamples * kSamples));
+            }
+        }
+    }
+}
 
 }  // namespace bitmapgen

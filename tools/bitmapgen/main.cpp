@@ -1,30 +1,44 @@
-// Draws the program's own pictures into a resource folder as BMP files, and the script lines
-// that list them: bitmapgen <folder> [<script-include>].
+// Draws the program's own pictures into its resource folder as BMP files, with the script lines
+// that list them, and the resource libraries' pictures into theirs:
+// bitmapgen <folder> [<script include> [<library folder> <library script include>]].
 
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tools/bitmapgen/Pictures.h"
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bitmapgen <folder> [<script include>]\n");
-        return 2;
-    }
-    const std::string folder = argv[1];
-    const auto pictures = bitmapgen::AllPictures();
+namespace {
+
+bool WriteSet(const std::vector<bitmapgen::Picture>& pictures, const std::string& folder, const char* script,
+              const char* heading) {
     for (const auto& picture : pictures) {
         if (!picture.image.WriteBmp(folder + "/" + picture.file)) {
             std::fprintf(stderr, "bitmapgen: cannot write %s/%s\n", folder.c_str(), picture.file.c_str());
-            return 1;
+            return false;
         }
     }
-    if (argc >= 3) {
-        std::ofstream script(argv[2]);
-        script << "// The map display's pictures, drawn by tools/bitmapgen; regenerate, do not edit.\n";
-        for (const auto& picture : pictures) script << picture.id << " BITMAP \"" << picture.file << "\"\n";
-        if (!script) return 1;
+    if (script == nullptr) return true;
+    std::ofstream out(script);
+    out << "// " << heading << ", drawn by tools/bitmapgen; regenerate, do not edit.\n";
+    for (const auto& picture : pictures) out << picture.id << " BITMAP \"" << picture.file << "\"\n";
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc == 4) {
+        std::fprintf(stderr, "usage: bitmapgen <folder> [<script include> [<library folder> <library script>]]\n");
+        return 2;
+    }
+    if (!WriteSet(bitmapgen::AllPictures(), argv[1], argc >= 3 ? argv[2] : nullptr,
+                  "The program's own pictures (splash, map display)")) {
+        return 1;
+    }
+    if (argc >= 5 && !WriteSet(bitmapgen::LibraryPictures(), argv[3], argv[4], "The start menu's pictures")) {
+        return 1;
     }
     return 0;
 }
