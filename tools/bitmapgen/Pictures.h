@@ -23,6 +23,9 @@ Image SplashPicture();
 
 // Every picture of the program's own resources, in id order of the resource script.
 std::vector<Picture> AllPictures();
+// The start-menu button (0 to 4, as the menu numbers its regions) whose face covers the point
+// (x, y) of the 240 x 240 menu, -1 for none.
+int StartMenuButtonAt(double x, double y);
 // The pictures of the Traditional Chinese resource libraries (the start menu and its pressed
 // buttons), the same for every screen shape.
 std::vector<Picture> LibraryPictures();

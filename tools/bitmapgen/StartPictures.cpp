@@ -307,6 +307,14 @@ void Copy(Image& to, int toX, int toY, const Image& from, int x, int y, int w, i
 
 Image SplashPicture() { return Splash(); }
 
+int StartMenuButtonAt(double x, double y) {
+    const auto& buttons = MenuButtons();
+    for (size_t n = 0; n < buttons.size(); ++n) {
+        if (buttons[n].face.Inside(x, y, 0)) return static_cast<int>(n);
+    }
+    return -1;
+}
+
 std::vector<Picture> LibraryPictures() {
     std::vector<Picture> all;
     all.push_back(Picture{315, "startmenu.bmp", StartMenu(-1)});
