@@ -8,6 +8,7 @@
 
 #include "PlatformTestRoot.h"
 #include "shell/StartMenuWindow.h"
+#include "tools/bitmapgen/PictureCheck.h"
 #include "tools/bitmapgen/Pictures.h"
 #include "windows.h"
 #include "wstr.h"
@@ -56,22 +57,8 @@ TEST(StartPicturesTest, LibrariesHoldTheGeneratorsPictures) {
             SCOPED_TRACE(picture.file);
             HBITMAP loaded = LoadBitmapW(module, MAKEINTRESOURCEW(picture.id));
             ASSERT_NE(loaded, nullptr);
-            BITMAP info = {};
-            GetObjectW(loaded, sizeof(info), &info);
-            EXPECT_EQ(info.bmWidth, picture.image.Width());
-            EXPECT_EQ(std::abs(info.bmHeight), picture.image.Height());
-            HDC dc = CreateCompatibleDC(nullptr);
-            HGDIOBJ held = SelectObject(dc, loaded);
-            int different = 0;
-            for (int y = 0; y < picture.image.Height(); ++y) {
-                for (int x = 0; x < picture.image.Width(); ++x) {
-                    const bitmapgen::Colour c = picture.image.At(x, y);
-                    different += GetPixel(dc, x, y) != RGB(c.r, c.g, c.b);
-                }
-            }
-            EXPECT_EQ(different, 0) << "regenerate with the target regenerate_bitmaps";
-            SelectObject(dc, held);
-            DeleteDC(dc);
+            EXPECT_EQ(bitmapgen::DifferingPixels(loaded, picture.image), 0)
+                << "regenerate with the target regenerate_bitmaps";
             DeleteObject(loaded);
         }
         FreeLibrary(module);
