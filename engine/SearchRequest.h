@@ -6,6 +6,7 @@
 
 #include "engine/SearchResult.h"
 #include "wintypes.h"
+#include "wstr.h"
 
 inline constexpr int kMaxSearchResults = 100;  // per array
 inline constexpr int kMaxSearchTexts = 8;
@@ -53,3 +54,20 @@ struct SearchResults {
     SearchResult* lines;
     SearchResult* areas;
 };
+
+// A request of the given type over every section, county and town, with the largest result
+// limits and `text` as its first text.
+inline SearchRequest MakeSearchRequest(int32_t type, const WCHAR* text = u"") {
+    SearchRequest r{};
+    r.type = type;
+    r.county = -1;
+    r.town = -1;
+    r.maxPoiResults = kMaxSearchResults;
+    r.maxLineResults = kMaxSearchResults;
+    r.maxAreaResults = kMaxSearchResults;
+    r.keywordCount = 1;
+    r.poiTable = -1;
+    r.subCategory = -1;
+    WStrCopy(r.texts[0], kSearchTextLength, text);
+    return r;
+}

@@ -120,17 +120,7 @@ void BM_NameSearch(benchmark::State& state) {
     BenchMap& m = Map(state.range(0));
     int64_t found = 0;
     for (auto _ : state) {
-        SearchRequest r{};
-        r.type = kSearchNamePrefix;
-        r.county = -1;
-        r.town = -1;
-        r.maxPoiResults = 100;
-        r.maxLineResults = 100;
-        r.maxAreaResults = 100;
-        r.keywordCount = 1;
-        r.poiTable = -1;
-        r.subCategory = -1;
-        WStrCopy(r.texts[0], kSearchTextLength, u"中山");
+        SearchRequest r = MakeSearchRequest(kSearchNamePrefix, u"中山");
         benchmark::DoNotOptimize(m.db.Search(r));
         found = m.db.GetSearchResults()->poiCount + m.db.GetSearchResults()->lineCount;
     }

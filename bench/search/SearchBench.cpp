@@ -110,16 +110,8 @@ BenchMap& Map() {
 }
 
 SearchRequest BaseRequest(int32_t type) {
-    SearchRequest r{};
-    r.type = type;
-    r.county = -1;
-    r.town = -1;
-    r.maxPoiResults = 100;
-    r.maxLineResults = 100;
+    SearchRequest r = MakeSearchRequest(type);
     r.maxAreaResults = 0;
-    r.keywordCount = 1;
-    r.poiTable = -1;
-    r.subCategory = -1;
     return r;
 }
 

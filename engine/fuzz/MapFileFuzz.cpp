@@ -64,17 +64,7 @@ void Exercise(MapDatabase& map) {
         }
         map.GetRouteItems();
     }
-    SearchRequest request{};
-    request.type = kSearchNamePrefix;
-    request.county = -1;
-    request.town = -1;
-    request.maxPoiResults = 10;
-    request.maxLineResults = 10;
-    request.maxAreaResults = 10;
-    request.keywordCount = 1;
-    request.poiTable = -1;
-    request.subCategory = -1;
-    WStrCopy(request.texts[0], kSearchTextLength, u"中");
+    SearchRequest request = MakeSearchRequest(kSearchNamePrefix, u"中");
     map.Search(request);
     request.type = kSearchKeywords;
     map.Search(request);

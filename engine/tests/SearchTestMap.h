@@ -174,18 +174,7 @@ protected:
     void TearDown() override { m_search.Close(); }
 
     static SearchRequest Request(int32_t type, const char16_t* text = u"") {
-        SearchRequest r{};
-        r.type = type;
-        r.county = -1;
-        r.town = -1;
-        r.maxPoiResults = 100;
-        r.maxLineResults = 100;
-        r.maxAreaResults = 100;
-        r.keywordCount = 1;
-        r.poiTable = -1;
-        r.subCategory = -1;
-        WStrCopy(r.texts[0], kSearchTextLength, text);
-        return r;
+        return MakeSearchRequest(type, text);
     }
     // The names of the results of one array, in array order.
     static std::vector<std::u16string> Names(const SearchResult* results, int32_t count) {

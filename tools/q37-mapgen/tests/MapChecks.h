@@ -44,17 +44,9 @@ inline int ViewEntries(MapDatabase& db, int32_t x, int32_t y, int32_t width) {
 }
 
 inline SearchRequest Request(int32_t type, const std::u16string& text, int32_t county = -1, int32_t town = -1) {
-    SearchRequest r{};
-    r.type = type;
+    SearchRequest r = MakeSearchRequest(type, text.c_str());
     r.county = county;
     r.town = town;
-    r.maxPoiResults = 100;
-    r.maxLineResults = 100;
-    r.maxAreaResults = 100;
-    r.keywordCount = 1;
-    r.poiTable = -1;
-    r.subCategory = -1;
-    WStrCopy(r.texts[0], kSearchTextLength, text.c_str());
     return r;
 }
 
