@@ -1,27 +1,15 @@
 // A ".mb4" style profile: any file loads or is refused without reading past its tables, and a
 // view state working from any loaded table stays inside its levels and never divides by zero.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 
-#include "PlatformHost.h"
 #include "display/StyleProfile.h"
 #include "display/ViewState.h"
-#include "winfile.h"
+#include "platform/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = [] {
-        char pattern[] = "/tmp/tarvoma-fuzz-XXXXXX";
-        return platform::SetDeviceRoot(::mkdtemp(pattern));
-    }();
-    if (!ready) return 0;
-    HANDLE file = CreateFileW(u"\\fuzz.mb4", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return 0;
-    DWORD written = 0;
-    WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
-    CloseHandle(file);
+    if (!fuzzsupport::UseTemporaryDeviceRoot() || !fuzzsupport::WriteDeviceFile(u"\\fuzz.mb4", data, size)) return 0;
 
     static StyleProfile* profile = new StyleProfile;  // large: kept between runs, as the program keeps it
     WCHAR title[33];

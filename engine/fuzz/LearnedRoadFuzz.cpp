@@ -2,26 +2,14 @@
 // entries it holds, keep its entries sorted through learning, forgetting, raising and lowering,
 // and save and load again.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 
-#include "PlatformHost.h"
 #include "engine/FuzzyLearningDb.h"
-#include "winfile.h"
+#include "platform/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = [] {
-        char pattern[] = "/tmp/tarvoma-fuzz-XXXXXX";
-        return platform::SetDeviceRoot(::mkdtemp(pattern));
-    }();
-    if (!ready) return 0;
-    HANDLE file = CreateFileW(u"\\FUZZTOWN.fldb", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return 0;
-    DWORD written = 0;
-    WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
-    CloseHandle(file);
+    if (!fuzzsupport::UseTemporaryDeviceRoot() || !fuzzsupport::WriteDeviceFile(u"\\FUZZTOWN.fldb", data, size)) return 0;
 
     static FuzzyLearningDb db;  // large: kept between runs
     db.Load(u"\\FUZZTOWN.fldb", u"FUZZTOWN");

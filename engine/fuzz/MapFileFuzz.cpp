@@ -2,8 +2,6 @@
 // viewport, identify, nearest road, a route between two points and a name search. Damaged
 // input must fail the open or give empty answers, never read outside the mapping.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,28 +10,11 @@
 
 #include "PlatformHost.h"
 #include "engine/MapDatabase.h"
+#include "platform/fuzz/FuzzSupport.h"
 #include "winfile.h"
 #include "wstr.h"
 
 namespace {
-
-bool PrepareRoot() {
-    static bool ready = [] {
-        char pattern[] = "/tmp/tarvoma-fuzz-XXXXXX";
-        const char* dir = ::mkdtemp(pattern);
-        return dir && platform::SetDeviceRoot(dir);
-    }();
-    return ready;
-}
-
-bool WriteMap(const uint8_t* data, size_t size) {
-    HANDLE file = CreateFileW(u"\\fuzz.Q37", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    bool ok = WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
-    CloseHandle(file);
-    return ok;
-}
 
 void Exercise(MapDatabase& map) {
     const MapHeader& header = map.Header();
@@ -82,7 +63,7 @@ void Exercise(MapDatabase& map) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!PrepareRoot() || !WriteMap(data, size)) return 0;
+    if (!fuzzsupport::UseTemporaryDeviceRoot() || !fuzzsupport::WriteDeviceFile(u"\\fuzz.Q37", data, size)) return 0;
     MapDatabase map;
     ScreenSetup screen{240, 320, 120, 160};
     int opened = map.Open(u"\\fuzz.Q37", screen, 1);

@@ -1,21 +1,19 @@
 // Receiver bytes as they come off the port: sentences, noise, cut lines and overlong lines go
 // through the decoder and the GPS manager, which publishes samples and logs the valid ones.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 
 #include "PlatformHost.h"
 #include "gps/GpsManager.h"
+#include "platform/fuzz/FuzzSupport.h"
 #include "winreg.h"
 
 namespace {
 
 GpsManager* Manager() {
     static GpsManager* manager = [] {
-        char pattern[] = "/tmp/tarvoma-fuzz-XXXXXX";
-        platform::SetDeviceRoot(::mkdtemp(pattern));
+        fuzzsupport::UseTemporaryDeviceRoot();
         platform::UseFakeClock(true);
         HKEY key;
         RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Apps\\Quellon TarvomaQ37", 0, nullptr, 0, 0, nullptr, &key, nullptr);

@@ -5,8 +5,6 @@
 // With TARVOMA_FUZZ_WRITE_SEED=FILE the program also writes a real saved route (start and two
 // destinations on the seed map, the route computed) to FILE, for the seed corpus.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,26 +17,16 @@
 #include "PlatformHost.h"
 #include "engine/MapDatabase.h"
 #include "guidance/RouteManager.h"
-#include "winfile.h"
+#include "platform/fuzz/FuzzSupport.h"
 
 namespace {
 
-bool WriteDeviceFile(const WCHAR* path, const uint8_t* data, size_t size) {
-    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    bool ok = WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
-    CloseHandle(file);
-    return ok;
-}
-
 MapDatabase* OpenSeedMap() {
-    char pattern[] = "/tmp/tarvoma-fuzz-XXXXXX";
-    if (!platform::SetDeviceRoot(::mkdtemp(pattern))) return nullptr;
+    if (!fuzzsupport::UseTemporaryDeviceRoot()) return nullptr;
     std::ifstream in(std::string(TARVOMA_SOURCE_DIR) + "/engine/fuzz/corpus/MapFileFuzz/grid3-relative.q37",
                      std::ios::binary);
     std::vector<uint8_t> map((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (map.empty() || !WriteDeviceFile(u"\\town.Q37", map.data(), map.size())) return nullptr;
+    if (map.empty() || !fuzzsupport::WriteDeviceFile(u"\\town.Q37", map.data(), map.size())) return nullptr;
     auto* db = new MapDatabase;
     ScreenSetup screen{240, 320, 120, 160};
     if (!db->Open(u"\\town.Q37", screen, 1)) {
@@ -72,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (opened && std::getenv("TARVOMA_FUZZ_WRITE_SEED")) WriteSeed(opened, std::getenv("TARVOMA_FUZZ_WRITE_SEED"));
         return opened;
     }();
-    if (!db || !WriteDeviceFile(u"\\~rtrst.tmp", data, size)) return 0;
+    if (!db || !fuzzsupport::WriteDeviceFile(u"\\~rtrst.tmp", data, size)) return 0;
     RouteManager manager;
     manager.SetMap(db);
     manager.SetFilePath(u"\\~rtrst.tmp");

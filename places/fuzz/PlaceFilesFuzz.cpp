@@ -2,35 +2,18 @@
 // store "NVRV7POI.dat". Any file loads as at most what it holds, and every later change (add,
 // update, remove, append after a cut record) keeps the file readable.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 
-#include "PlatformHost.h"
 #include "places/MyPoiStore.h"
 #include "places/RecentDestinationList.h"
-#include "winfile.h"
-
-namespace {
-
-bool WriteDeviceFile(const WCHAR* path, const uint8_t* data, size_t size) {
-    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    bool ok = WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
-    CloseHandle(file);
-    return ok;
-}
-
-}  // namespace
+#include "platform/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = [] {
-        char pattern[] = "/tmp/tarvoma-fuzz-XXXXXX";
-        return platform::SetDeviceRoot(::mkdtemp(pattern));
-    }();
-    if (!ready || !WriteDeviceFile(u"\\rntaims", data, size) || !WriteDeviceFile(u"\\NVRV7POI.dat", data, size)) return 0;
+    if (!fuzzsupport::UseTemporaryDeviceRoot() || !fuzzsupport::WriteDeviceFile(u"\\rntaims", data, size) ||
+        !fuzzsupport::WriteDeviceFile(u"\\NVRV7POI.dat", data, size)) {
+        return 0;
+    }
 
     RecentDestinationList recent;
     recent.SetPath(u"\\rntaims");
