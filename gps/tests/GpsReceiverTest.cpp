@@ -8,6 +8,7 @@
 #include "PlatformSerial.h"
 #include "PlatformTestPty.h"
 #include "gps/GpsReceiver.h"
+#include "gps/tests/NmeaSentence.h"
 #include "winfile.h"
 #include "winsync.h"
 
@@ -16,11 +17,7 @@ namespace {
 std::string Rmc(int second) {
     char body[128];
     std::snprintf(body, sizeof body, "GPRMC,1525%02d.00,A,5547.82113,N,02334.14130,E,0.253,,091209,,,A", second);
-    unsigned sum = 0;
-    for (const char* c = body; *c; ++c) sum ^= static_cast<unsigned char>(*c);
-    char sentence[160];
-    std::snprintf(sentence, sizeof sentence, "$%s*%02X\r\n", body, sum);
-    return sentence;
+    return NmeaSentence(body);
 }
 
 // Counts published fixes and remembers their seconds in arrival order.

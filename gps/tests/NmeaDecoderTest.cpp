@@ -5,21 +5,14 @@
 
 #include "gps/GpsReceiver.h"
 #include "gps/NmeaDecoder.h"
+#include "gps/tests/NmeaSentence.h"
 
 namespace {
 
-// "$" body "*" checksum, as a receiver sends it.
-std::string Sentence(const std::string& body, const char* ending = "\r\n") {
-    unsigned sum = 0;
-    for (char c : body) sum ^= static_cast<unsigned char>(c);
-    char checksum[4];
-    std::snprintf(checksum, sizeof checksum, "%02X", sum);
-    return "$" + body + "*" + checksum + ending;
-}
 
 std::string Rmc(const std::string& time = "152505.00", const std::string& date = "091209",
                 const std::string& latitude = "5547.82113") {
-    return Sentence("GPRMC," + time + ",A," + latitude + ",N,02334.14130,E,0.253,221.48," + date + ",,,A");
+    return NmeaSentence("GPRMC," + time + ",A," + latitude + ",N,02334.14130,E,0.253,221.48," + date + ",,,A");
 }
 
 struct Probe : NmeaDecoder {
@@ -60,7 +53,7 @@ TEST(NmeaDecoder, SplitAngleStaysInsideItsText) {
 
 TEST(NmeaDecoder, AcceptsOnlyGpSentencesWithTwoMatchingHexDigits) {
     const std::string body = "GPRMC,152505.00,A,5547.82113,N,02334.14130,E,0.253,,091209,,,A";
-    const std::string good = Sentence(body);
+    const std::string good = NmeaSentence(body);
     std::string lower = good;
     lower[lower.size() - 4] = static_cast<char>(std::tolower(lower[lower.size() - 4]));
     lower[lower.size() - 3] = static_cast<char>(std::tolower(lower[lower.size() - 3]));
@@ -83,10 +76,10 @@ TEST(NmeaDecoder, AcceptsOnlyGpSentencesWithTwoMatchingHexDigits) {
         {"one digit", oneDigit, 0},
         {"three digits", threeDigits, 0},
         {"junk after the digits", junkAfter, 0},
-        {"talker GN", Sentence("GNRMC,152505.00,A,5547.82113,N,02334.14130,E,0.253,,091209,,,A"), 0},
-        {"field of 56", Sentence("GPGSA,A,3," + field56), 1},
-        {"field of 57", Sentence("GPGSA,A,3," + field57), 0},
-        {"unknown identifier", Sentence("GPVTG,,T,,M,0.253,N,0.469,K,A"), 0},
+        {"talker GN", NmeaSentence("GNRMC,152505.00,A,5547.82113,N,02334.14130,E,0.253,,091209,,,A"), 0},
+        {"field of 56", NmeaSentence("GPGSA,A,3," + field56), 1},
+        {"field of 57", NmeaSentence("GPGSA,A,3," + field57), 0},
+        {"unknown identifier", NmeaSentence("GPVTG,,T,,M,0.253,N,0.469,K,A"), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,8 +121,8 @@ TEST(NmeaDecoder, ShortLastGsvMessageAddsNoPhantomSatellite) {
     NmeaDecoder decoder;
     decoder.SetDecodeGsvGga(true);
     GpsFix fix{};
-    std::string first = Sentence("GPGSV,2,1,07,26,34,052,33,19,,,36,32,45,237,42,06,,,34");
-    std::string last = Sentence("GPGSV,2,2,07,22,,,40,11,57,277,40,14,51,083,38");
+    std::string first = NmeaSentence("GPGSV,2,1,07,26,34,052,33,19,,,36,32,45,237,42,06,,,34");
+    std::string last = NmeaSentence("GPGSV,2,2,07,22,,,40,11,57,277,40,14,51,083,38");
     EXPECT_EQ(decoder.Decode(first.data(), first.size(), fix), 0);  // group under way
     EXPECT_EQ(decoder.Decode(last.data(), last.size(), fix), 1);
     EXPECT_EQ(fix.satellitesInView, 7);
@@ -141,9 +134,9 @@ TEST(NmeaDecoder, ShortLastGsvMessageAddsNoPhantomSatellite) {
 }
 
 TEST(NmeaDecoder, GsvGroupHoldsBackRmcOnlyWhileDecodingGsv) {
-    const std::string gsv1 = Sentence("GPGSV,3,1,12,01,,,,02,,,,03,,,,04,,,");
-    const std::string gsv2 = Sentence("GPGSV,3,2,12,05,,,,06,,,,07,,,,08,,,");
-    const std::string gsv3 = Sentence("GPGSV,3,3,12,09,,,,10,,,,11,,,,12,,,");
+    const std::string gsv1 = NmeaSentence("GPGSV,3,1,12,01,,,,02,,,,03,,,,04,,,");
+    const std::string gsv2 = NmeaSentence("GPGSV,3,2,12,05,,,,06,,,,07,,,,08,,,");
+    const std::string gsv3 = NmeaSentence("GPGSV,3,3,12,09,,,,10,,,,11,,,,12,,,");
     const std::string rmc = Rmc();
     struct Case {
         const char* name;
@@ -171,7 +164,7 @@ TEST(NmeaDecoder, SentenceCounterStopsInsteadOfWrapping) {
     Probe decoder;
     GpsFix fix{};
     const std::string rmc = Rmc();
-    const std::string gsa = Sentence("GPGSA,A,3,26,32,11,14,,,,,,,,,6.25,2.72,5.62");
+    const std::string gsa = NmeaSentence("GPGSA,A,3,26,32,11,14,,,,,,,,,6.25,2.72,5.62");
     decoder.Decode(rmc.data(), rmc.size(), fix);
     for (int i = 0; i < 300; ++i) decoder.Decode(gsa.data(), gsa.size(), fix);
     EXPECT_EQ(decoder.m_sinceRmc, 255);  // 256 would read as "an RMC just came"
@@ -206,7 +199,7 @@ void Feed(GpsReceiver& receiver, const std::string& bytes) {
 
 TEST(GpsReceiverStream, SentencesFromTheByteStream) {
     const std::string rmc = Rmc();
-    const std::string gsa = Sentence("GPGSA,A,3,26,32,11,14,,,,,,,,,6.25,2.72,5.62");
+    const std::string gsa = NmeaSentence("GPGSA,A,3,26,32,11,14,,,,,,,,,6.25,2.72,5.62");
     struct Case {
         const char* name;
         std::string stream;
@@ -241,7 +234,7 @@ TEST(GpsReceiverStream, Line513IsCutThere) {
     // cut comes right after its last checksum digit, which then closes no token.
     std::string body = "GPGSA,A,3";
     while (body.size() < 513 - 4) body += ",";
-    std::string sentence = Sentence(body, "");
+    std::string sentence = NmeaSentence(body, "");
     ASSERT_EQ(sentence.size(), 513u);
     Feed(receiver, sentence);
     EXPECT_EQ(recorder.sentences, 0);

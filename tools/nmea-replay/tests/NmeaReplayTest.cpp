@@ -15,6 +15,7 @@
 #include <string>
 
 #include "gps/GpsReceiver.h"
+#include "gps/tests/NmeaSentence.h"
 #include "winfile.h"
 #include "winsync.h"
 
@@ -25,11 +26,7 @@ namespace {
 std::string Rmc(int second) {
     char body[128];
     std::snprintf(body, sizeof body, "GPRMC,1200%02d.00,A,2502.0000,N,12130.0000,E,10.0,90.0,010210,,", second);
-    unsigned sum = 0;
-    for (const char* c = body; *c; ++c) sum ^= static_cast<unsigned char>(*c);
-    char sentence[160];
-    std::snprintf(sentence, sizeof sentence, "$%s*%02X", body, sum);
-    return sentence;
+    return NmeaSentence(body, "");
 }
 
 struct Fixes {
