@@ -7,6 +7,7 @@
 #include "engine/RoadGraph.h"
 #include "engine/RoutePlanner.h"
 #include "engine/tests/PlannerOracle.h"
+#include "platform/tests/BuildKind.h"
 
 namespace {
 
@@ -77,8 +78,12 @@ TEST(RoutePlannerOracleTest, ExactSearchesCostWhatDijkstraFinds) {
     }
 }
 
-TEST(RoutePlannerOracleTest, LargeNetworkOfMoreThan200000Nodes) {
-    ExpectPlannerMatchesDijkstra(OracleCase{"large", 450, 450, 9, 2}, 5);
+// 202,500 nodes in the optimised build; in the much slower debug and sanitizer builds 25,599:
+// still more nodes than the open list and the path buffer hold, and a settled bitmap whose last
+// byte is part used, yet quick under ThreadSanitizer.
+TEST(RoutePlannerOracleTest, LargeNetwork) {
+    const OracleCase large = kOptimisedBuild ? OracleCase{"large", 450, 450, 9, 2} : OracleCase{"large", 161, 159, 9, 2};
+    ExpectPlannerMatchesDijkstra(large, 5);
 }
 
 }  // namespace

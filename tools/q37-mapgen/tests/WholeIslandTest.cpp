@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "display/MapClasses.h"
+#include "platform/tests/BuildKind.h"
 #include "tools/q37-mapgen/TaiwanMapGenerator.h"
 #include "tools/q37-mapgen/TaiwanPlaces.h"
 #include "tools/q37-mapgen/tests/MapChecks.h"
@@ -156,14 +157,10 @@ std::vector<PostalAddress> PostalAddresses(MapDatabase& db) {
     return out;
 }
 
-// Optimised builds search every address; the much slower debug and sanitizer builds every 25th
+// Optimised builds search every address; the much slower debug and sanitizer builds every 100th
 // on the made-up map, and make the map with real names for two cities only.
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-constexpr bool kFullRun = true;
-#else
-constexpr bool kFullRun = false;
-#endif
-constexpr size_t kAddressStride = kFullRun ? 1 : 25;
+constexpr bool kFullRun = kOptimisedBuild;
+constexpr size_t kAddressStride = kFullRun ? 1 : 100;
 
 // Each address searched by the address search counts as found when a road of its name (before
 // its section) in its district comes back.
