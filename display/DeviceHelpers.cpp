@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "aygshell.h"
-#include "shell/settings/RegistryKey.h"
+#include "settings/RegistryKey.h"
 #include "winfile.h"
 #include "wstr.h"
 

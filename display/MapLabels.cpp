@@ -11,7 +11,7 @@
 #include "display/TextFields.h"
 #include "engine/MapDatabase.h"
 #include "engine/ViewQuery.h"
-#include "shell/settings/RegistryAccess.h"
+#include "settings/RegistryAccess.h"
 #include "wstr.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "display/ViewState.h"
 #include "engine/MapDatabase.h"
 #include "shell/ResourceLibrary.h"
-#include "shell/settings/RegistryAccess.h"
+#include "settings/RegistryAccess.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "display/OffscreenCanvas.h"
 #include "display/PerspectiveProjection.h"
 #include "display/PointBuffer.h"
-#include "shell/settings/RegistryKey.h"
+#include "settings/RegistryKey.h"
 #include "windows.h"
 
 class MapDatabase;

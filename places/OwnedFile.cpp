@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/settings/RegistryAccess.h"
+#include "settings/RegistryAccess.h"
 #include "wstr.h"
 
 bool OwnedFile::ReadAt(DWORD offset, void* buffer, DWORD bytes) const {

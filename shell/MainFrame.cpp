@@ -12,7 +12,7 @@
 #include "shell/SplashWindow.h"
 #include "shell/StartMenuWindow.h"
 #include "shell/WaveVolume.h"
-#include "shell/settings/RegistryAccess.h"
+#include "settings/RegistryAccess.h"
 #include "wstr.h"
 
 namespace {

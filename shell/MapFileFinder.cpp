@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "shell/DirectoryEntries.h"
-#include "shell/settings/RegistryAccess.h"
+#include "settings/RegistryAccess.h"
 #include "winfile.h"
 #include "winuser.h"
 #include "wstr.h"

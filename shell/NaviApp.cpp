@@ -13,8 +13,8 @@
 #include "shell/MainFrame.h"
 #include "shell/SplashWindow.h"
 #include "shell/ResourceLibrary.h"
-#include "shell/settings/RegistryAccess.h"
-#include "shell/settings/SettingsTable.h"
+#include "settings/RegistryAccess.h"
+#include "settings/SettingsTable.h"
 #include "wstr.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "places/MyPoiStore.h"
 #include "places/RecentDestinationList.h"
 #include "shell/ControlWrappers.h"
-#include "shell/settings/EncodedSettings.h"
-#include "shell/settings/RegistryKey.h"
+#include "settings/EncodedSettings.h"
+#include "settings/RegistryKey.h"
 #include "windows.h"
 
 class MapDatabase;

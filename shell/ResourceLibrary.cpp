@@ -1,6 +1,6 @@
 #include "shell/ResourceLibrary.h"
 
-#include "shell/settings/RegistryAccess.h"
+#include "settings/RegistryAccess.h"
 
 namespace {
 

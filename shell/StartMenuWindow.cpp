@@ -4,7 +4,7 @@
 #include "shell/NaviApp.h"
 #include "shell/PictureWindow.h"
 #include "shell/ResourceLibrary.h"
-#include "shell/settings/RegistryAccess.h"
+#include "settings/RegistryAccess.h"
 #include "wstr.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "display/StyleProfile.h"
 #include "shell/DirectoryEntries.h"
-#include "shell/settings/RegistryAccess.h"
+#include "settings/RegistryAccess.h"
 #include "winfile.h"
 #include "wstr.h"
 

@@ -4,7 +4,7 @@
 
 #include "PlatformDialogs.h"
 #include "PlatformTestRoot.h"
-#include "shell/settings/RegistryKey.h"
+#include "settings/RegistryKey.h"
 #include "tools/mapwriter/MapWriter.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "display/tests/BitmapProbe.h"
 #include "display/tests/CityMap.h"
 #include "display/tests/PlanViewScene.h"
-#include "shell/settings/RegistryAccess.h"
+#include "settings/RegistryAccess.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "display/ViewState.h"
-#include "shell/settings/RegistryAccess.h"
+#include "settings/RegistryAccess.h"
 #include "shell/tests/ProgramTestSupport.h"
 #include "wstr.h"
 

@@ -15,7 +15,7 @@
 #include "PlatformTestRoot.h"
 #include "shell/StyleProfileList.h"
 #include "tools/mb4build/StyleSource.h"
-#include "shell/settings/RegistryAccess.h"
+#include "settings/RegistryAccess.h"
 #include "winfile.h"
 #include "wstr.h"
 

@@ -11,7 +11,7 @@
 #include "display/ViewState.h"
 #include "engine/MapDatabase.h"
 #include "shell/ResourceLibrary.h"
-#include "shell/settings/RegistryAccess.h"
+#include "settings/RegistryAccess.h"
 #include "shell/tests/ProgramTestSupport.h"
 #include "wstr.h"
 

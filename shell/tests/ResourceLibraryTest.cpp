@@ -10,8 +10,8 @@
 #include "PlatformTestRoot.h"
 #include "resources/ProgramResources.h"
 #include "shell/ResourceLibrary.h"
-#include "shell/settings/RegistryAccess.h"
-#include "shell/settings/SettingsTable.h"
+#include "settings/RegistryAccess.h"
+#include "settings/SettingsTable.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "shell/ResourceLibrary.h"
 #include "shell/StartMenuWindow.h"
 #include "shell/WaveVolume.h"
-#include "shell/settings/RegistryAccess.h"
+#include "settings/RegistryAccess.h"
 #include "wstr.h"
 
 namespace {

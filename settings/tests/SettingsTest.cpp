@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "PlatformTestRoot.h"
-#include "shell/settings/DistanceText.h"
-#include "shell/settings/EncodedSettings.h"
-#include "shell/settings/RegistryAccess.h"
-#include "shell/settings/SettingsTable.h"
+#include "settings/DistanceText.h"
+#include "settings/EncodedSettings.h"
+#include "settings/RegistryAccess.h"
+#include "settings/SettingsTable.h"
 #include "winreg.h"
 #include "wstr.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "shell/settings/RegistryKey.h"
+#include "settings/RegistryKey.h"
 #include "wintypes.h"
 
 // "850 m", "1.50 km", "652 feet", "0.12 miles"; compact: "850m", "1.50km", "652ft", "0.12mi".

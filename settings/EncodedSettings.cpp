@@ -1,6 +1,6 @@
-#include "shell/settings/EncodedSettings.h"
+#include "settings/EncodedSettings.h"
 
-#include "shell/settings/RegistryAccess.h"
+#include "settings/RegistryAccess.h"
 #include "wstr.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "shell/settings/DistanceText.h"
+#include "settings/DistanceText.h"
 
 #include <cstdio>
 
-#include "shell/settings/RegistryAccess.h"
+#include "settings/RegistryAccess.h"
 #include "wstr.h"
 
 namespace {

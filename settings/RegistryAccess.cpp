@@ -1,6 +1,6 @@
-#include "shell/settings/RegistryAccess.h"
+#include "settings/RegistryAccess.h"
 
-#include "shell/settings/SettingsTable.h"
+#include "settings/SettingsTable.h"
 
 DWORD ReadRegDword(RegistryKey&, const WCHAR* keyPath, const WCHAR* valueName) {
     RegistryKey key;

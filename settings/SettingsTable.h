@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "shell/settings/RegistryKey.h"
+#include "settings/RegistryKey.h"
 #include "wintypes.h"
 
 enum class SettingKey : BYTE { Root, Init, Option, Gps };

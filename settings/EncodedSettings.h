@@ -2,7 +2,7 @@
 // The two settings kept in an encoded form: the chosen POI tables and the speed limit of each
 // road class.
 
-#include "shell/settings/RegistryKey.h"
+#include "settings/RegistryKey.h"
 #include "wintypes.h"
 
 inline constexpr int kPoiLayerCount = 64;

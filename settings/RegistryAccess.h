@@ -3,7 +3,7 @@
 // HKEY_LOCAL_MACHINE and closes it again; nothing is cached. The accessor argument is the
 // caller's key object; the calls do not use it.
 
-#include "shell/settings/RegistryKey.h"
+#include "settings/RegistryKey.h"
 #include "wintypes.h"
 
 // Key paths under HKEY_LOCAL_MACHINE.

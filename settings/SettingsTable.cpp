@@ -1,9 +1,9 @@
-#include "shell/settings/SettingsTable.h"
+#include "settings/SettingsTable.h"
 
 #include <array>
 
-#include "shell/settings/EncodedSettings.h"
-#include "shell/settings/RegistryAccess.h"
+#include "settings/EncodedSettings.h"
+#include "settings/RegistryAccess.h"
 #include "wstr.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/settings/RegistryKey.h"
+#include "settings/RegistryKey.h"
 
 #include <vector>
 
