@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <array>
 #include <cstring>
@@ -446,20 +445,16 @@ int HouseNumberValue(const std::string& text) {
     }
     return value <= 32767 ? value : 0;
 }
+namespace {
 
-bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapwriter::MapModel& model,
-                    ConvertStats* stats, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) {
-            *error = why;
-        }
-        return false;
-    };
+// Reads the extract into the collector. False with the reason when the file cannot be read or
+// holds a node outside the coordinate range.
+bool ReadExtract(const std::string& path, Collector& collector, std::string& why) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        return fail("cannot read " + path);
+        why = "cannot read " + path;
+        return false;
     }
-    Collector collector;
     try {
         // First the multipolygon relations, so that their member ways are kept on the way past.
         osmium::area::Assembler::config_type config;
@@ -474,26 +469,61 @@ bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapw
         }));
         reader.close();
     } catch (const std::exception& e) {
-        return fail("cannot read " + path + ": " + e.what());
+        why = "cannot read " + path + ": " + e.what();
+        return false;
     }
     if (!collector.badCoordinate.empty()) {
-        return fail(collector.badCoordinate);
+        why = collector.badCoordinate;
+        return false;
     }
-    if (collector.ways.empty()) {
-        return fail("no roads in " + path);
-    }
+    return true;
+}
 
-    // Junctions: OSM nodes used by more than one road way, or twice by one.
-    std::unordered_map<int64_t, int> uses;
-    for (const WayData& w : collector.ways) {
-        for (size_t i = 0; i < w.refs.size(); ++i) {
-            uses[w.refs[i]] += (i == 0 || i + 1 == w.refs.size()) ? 2 : 1;
+struct Bounds {
+    int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+    Point Middle() const { return {int32_t((int64_t(minX) + maxX) / 2), int32_t((int64_t(minY) + maxY) / 2)}; }
+};
+
+Bounds RoadBounds(const std::vector<WayData>& ways) {
+    Bounds b;
+    for (const WayData& w : ways) {
+        for (Point p : w.points) {
+            b.minX = std::min(b.minX, p.first);
+            b.minY = std::min(b.minY, p.second);
+            b.maxX = std::max(b.maxX, p.first);
+            b.maxY = std::max(b.maxY, p.second);
         }
     }
+    return b;
+}
 
-    // County and town table: the cities and districts of the addresses, else the places.
-    std::vector<std::u16string> countyNames;
+struct TownRef {
+    uint16_t county, town;
+    Point at;
+};
+
+// The county and town table, and the nearest town of a position for the rows of every feature.
+struct TownTable {
     std::vector<mapwriter::County> counties;
+    std::vector<std::u16string> addressCounties;  // the counties named by addresses, by row
+    std::vector<TownRef> towns;
+
+    TownRef Nearest(Point p) const {
+        const TownRef* best = &towns.front();
+        for (const TownRef& t : towns) {
+            if (Distance(p, t.at) < Distance(p, best->at)) {
+                best = &t;
+            }
+        }
+        return *best;
+    }
+};
+
+// The cities and districts of the addresses, each at the mean of its addresses; without any,
+// one county (the option's name, else "地圖") with the places as towns, or with itself as its
+// one town at the middle of the roads.
+TownTable BuildTownTable(const Collector& collector, const std::u16string& countyOption, Point middle) {
+    TownTable table;
     std::map<std::pair<std::u16string, std::u16string>, std::pair<int64_t, int64_t>> townSums;
     std::map<std::pair<std::u16string, std::u16string>, int64_t> townCounts;
     for (const AddressData& a : collector.addresses) {
@@ -504,11 +534,8 @@ bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapw
             ++townCounts[key];
         }
     }
-    struct TownRef {
-        uint16_t county, town;
-        Point at;
-    };
-    std::vector<TownRef> towns;
+    std::vector<std::u16string>& countyNames = table.addressCounties;
+    std::vector<mapwriter::County>& counties = table.counties;
     for (const auto& [key, sum] : townSums) {
         const Point at{int32_t(sum.first / townCounts[key]), int32_t(sum.second / townCounts[key])};
         auto it = std::find(countyNames.begin(), countyNames.end(), key.first);
@@ -518,107 +545,107 @@ bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapw
             it = countyNames.end() - 1;
         }
         const uint16_t row = uint16_t(it - countyNames.begin());
-        towns.push_back(TownRef{row, uint16_t(counties[row].towns.size()), at});
+        table.towns.push_back(TownRef{row, uint16_t(counties[row].towns.size()), at});
         counties[row].towns.push_back(mapwriter::Town{at.first, at.second, key.second});
     }
-    int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
-    for (const WayData& w : collector.ways) {
-        for (Point p : w.points) {
-            minX = std::min(minX, p.first);
-            minY = std::min(minY, p.second);
-            maxX = std::max(maxX, p.first);
-            maxY = std::max(maxY, p.second);
-        }
-    }
-    const Point middle{int32_t((int64_t(minX) + maxX) / 2), int32_t((int64_t(minY) + maxY) / 2)};
     if (counties.empty()) {
-        const std::u16string name = options.county.empty() ? std::u16string(u"地圖") : options.county;
+        const std::u16string name = countyOption.empty() ? std::u16string(u"地圖") : countyOption;
         counties.push_back(mapwriter::County{middle.first, middle.second, name, {}});
         for (const auto& [placeName, at] : collector.places) {
-            towns.push_back(TownRef{0, uint16_t(counties[0].towns.size()), at});
+            table.towns.push_back(TownRef{0, uint16_t(counties[0].towns.size()), at});
             counties[0].towns.push_back(mapwriter::Town{at.first, at.second, placeName});
         }
-        if (towns.empty()) {
-            towns.push_back(TownRef{0, 0, middle});
+        if (table.towns.empty()) {
+            table.towns.push_back(TownRef{0, 0, middle});
             counties[0].towns.push_back(mapwriter::Town{middle.first, middle.second, name});
         }
     }
-    auto nearestTown = [&](Point p) {
-        const TownRef* best = &towns.front();
-        for (const TownRef& t : towns) {
-            if (Distance(p, t.at) < Distance(p, best->at)) {
-                best = &t;
+    return table;
+}
+
+// A road link to be: the way it comes from and its end nodes, for the restrictions.
+struct Piece {
+    int64_t way, first, last;
+    mapwriter::RoadSpec road;
+};
+
+// Cuts each road way at its junctions into pieces. Pieces that would give a node more links
+// than a node record holds are left out and counted.
+class PieceCutter {
+public:
+    explicit PieceCutter(const TownTable& towns) : m_towns(towns) {}
+
+    std::vector<Piece> Cut(const std::vector<WayData>& ways) {
+        // Junctions: OSM nodes used by more than one road way, or twice by one.
+        std::unordered_map<int64_t, int> uses;
+        for (const WayData& w : ways) {
+            for (size_t i = 0; i < w.refs.size(); ++i) {
+                uses[w.refs[i]] += (i == 0 || i + 1 == w.refs.size()) ? 2 : 1;
             }
         }
-        return *best;
-    };
-
-    mapwriter::LayerPlan plan = mapwriter::StandardLayerPlan();
-    plan.xMarginFactor = 4;  // map kind 7, below
-    mapwriter::RoadMapBuilder builder(plan);
-
-    // Roads: each way cut at its junctions; a piece remembers its way and end nodes for the
-    // restrictions. Pieces that would give a node more links than a node record holds are left out.
-    struct Piece {
-        int64_t way, first, last;
-        mapwriter::RoadSpec road;
-    };
-    std::vector<Piece> pieces;
-    std::map<Point, int> outgoing;
-    size_t dropped = 0;
-    for (const WayData& w : collector.ways) {
-        // A piece from node index `from` to `to` of the way; a loop is cut at its middle node,
-        // since a link cannot lead back to the node it leaves.
-        std::function<void(size_t, size_t)> addPiece = [&](size_t from, size_t to) {
-            if (w.points[from] == w.points[to]) {
-                if (to - from >= 2) {
-                    addPiece(from, (from + to) / 2);
-                    addPiece((from + to) / 2, to);
+        for (const WayData& w : ways) {
+            size_t start = 0;
+            for (size_t i = 1; i < w.refs.size(); ++i) {
+                if (i + 1 == w.refs.size() || uses[w.refs[i]] >= 2) {
+                    Add(w, start, i);
+                    start = i;
                 }
-                return;
-            }
-            mapwriter::RoadSpec road;
-            road.points.assign(w.points.begin() + long(from), w.points.begin() + long(to) + 1);
-            road.roadClass = uint8_t(w.roadClass);
-            road.oneWay = w.oneWay;
-            road.flag2 = w.attribute;
-            road.name = w.name;
-            road.secondName = w.secondName;
-            const TownRef town = nearestTown(road.points[road.points.size() / 2]);
-            road.county = town.county;
-            road.town = town.town;
-            const Point a = road.points.front(), b = road.points.back();
-            const int needA = w.oneWay == 2 ? 0 : 1, needB = w.oneWay == 1 ? 0 : 1;
-            if (outgoing[a] + needA > mapwriter::RoadMapBuilder::kMaxLinksPerNode ||
-                outgoing[b] + needB > mapwriter::RoadMapBuilder::kMaxLinksPerNode) {
-                ++dropped;
-                return;
-            }
-            outgoing[a] += needA;
-            outgoing[b] += needB;
-            pieces.push_back(Piece{w.id, w.refs[from], w.refs[to], std::move(road)});
-        };
-        size_t start = 0;
-        for (size_t i = 1; i < w.refs.size(); ++i) {
-            if (i + 1 == w.refs.size() || uses[w.refs[i]] >= 2) {
-                addPiece(start, i);
-                start = i;
             }
         }
-    }
-    if (pieces.empty()) {
-        return fail("no roads in " + path);
+        return std::move(m_pieces);
     }
 
-    // House numbers: each address onto the nearest piece of its street (within about 200 m),
-    // odd numbers on side A and even ones on side B.
+    size_t Dropped() const { return m_dropped; }
+
+private:
+    // A piece from node index `from` to `to` of the way; a loop is cut at its middle node,
+    // since a link cannot lead back to the node it leaves.
+    void Add(const WayData& w, size_t from, size_t to) {
+        if (w.points[from] == w.points[to]) {
+            if (to - from >= 2) {
+                Add(w, from, (from + to) / 2);
+                Add(w, (from + to) / 2, to);
+            }
+            return;
+        }
+        mapwriter::RoadSpec road;
+        road.points.assign(w.points.begin() + long(from), w.points.begin() + long(to) + 1);
+        road.roadClass = uint8_t(w.roadClass);
+        road.oneWay = w.oneWay;
+        road.flag2 = w.attribute;
+        road.name = w.name;
+        road.secondName = w.secondName;
+        const TownRef town = m_towns.Nearest(road.points[road.points.size() / 2]);
+        road.county = town.county;
+        road.town = town.town;
+        const Point a = road.points.front(), b = road.points.back();
+        const int needA = w.oneWay == 2 ? 0 : 1, needB = w.oneWay == 1 ? 0 : 1;
+        if (m_outgoing[a] + needA > mapwriter::RoadMapBuilder::kMaxLinksPerNode ||
+            m_outgoing[b] + needB > mapwriter::RoadMapBuilder::kMaxLinksPerNode) {
+            ++m_dropped;
+            return;
+        }
+        m_outgoing[a] += needA;
+        m_outgoing[b] += needB;
+        m_pieces.push_back(Piece{w.id, w.refs[from], w.refs[to], std::move(road)});
+    }
+
+    const TownTable& m_towns;
+    std::vector<Piece> m_pieces;
+    std::map<Point, int> m_outgoing;  // links leaving each node so far
+    size_t m_dropped = 0;
+};
+
+// House numbers: each address onto the nearest piece of its street (within about 200 m), odd
+// numbers on side A and even ones on side B.
+void AssignHouseNumbers(const std::vector<AddressData>& addresses, std::vector<Piece>& pieces) {
     std::unordered_map<std::u16string, std::vector<size_t>> piecesByName;
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (!pieces[i].road.name.empty()) {
             piecesByName[pieces[i].road.name].push_back(i);
         }
     }
-    for (const AddressData& a : collector.addresses) {
+    for (const AddressData& a : addresses) {
         const int number = HouseNumberValue(a.number);
         auto it = piecesByName.find(a.street);
         if (number <= 0 || it == piecesByName.end()) {
@@ -644,11 +671,12 @@ bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapw
         r[side] = int16_t(r[side] == 0 ? number : std::min<int>(r[side], number));
         r[side + 1] = int16_t(std::max<int>(r[side + 1], number));
     }
-    for (Piece& piece : pieces) {
-        builder.AddRoad(std::move(piece.road));  // handle = piece index
-    }
+}
 
-    // Turn restrictions between the pieces that meet at the via node.
+// Turn restrictions between the pieces that meet at the via node (the builder's road handle of
+// a piece is its index). Returns the bans written.
+size_t AddTurnBans(const std::vector<RestrictionData>& restrictions, const std::vector<Piece>& pieces,
+                   mapwriter::RoadMapBuilder& builder) {
     std::unordered_map<int64_t, std::vector<size_t>> piecesByNode;
     for (size_t i = 0; i < pieces.size(); ++i) {
         piecesByNode[pieces[i].first].push_back(i);
@@ -664,7 +692,7 @@ bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapw
         return found;
     };
     size_t banCount = 0;
-    for (const RestrictionData& r : collector.restrictions) {
+    for (const RestrictionData& r : restrictions) {
         const std::vector<size_t> from = piecesAt(r.from, r.via);
         const std::vector<size_t> to = piecesAt(r.to, r.via);
         if (to.empty()) {
@@ -680,39 +708,57 @@ bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapw
             }
         }
     }
-    for (mapwriter::Feature& f : collector.lines) {
-        builder.AddLine(std::move(f));
-    }
-    for (mapwriter::Feature& f : collector.areas) {
-        const TownRef town = nearestTown(f.points.front());
+    return banCount;
+}
+
+// Areas and POIs carry the county and town rows of their nearest town.
+void AddAreas(std::vector<mapwriter::Feature>& areas, const TownTable& towns, mapwriter::RoadMapBuilder& builder) {
+    for (mapwriter::Feature& f : areas) {
+        const TownRef town = towns.Nearest(f.points.front());
         f.county = town.county;
         f.town = town.town;
         builder.AddArea(std::move(f));
     }
+}
+
+mapwriter::Poi PoiAt(Point at, uint8_t type, const TownTable& towns) {
+    mapwriter::Poi poi;
+    const TownRef town = towns.Nearest(at);
+    poi.county = town.county;
+    poi.town = town.town;
+    poi.x = at.first;
+    poi.y = at.second;
+    poi.type = type;
+    return poi;
+}
+
+// Every POI table of converted maps, then the POIs into theirs.
+void AddPois(const std::vector<PoiData>& pois, const TownTable& towns, mapwriter::RoadMapBuilder& builder) {
     std::array<int, kTableCount> tables{};
     for (int t = 0; t < kTableCount; ++t) {
         tables[size_t(t)] = builder.AddPoiTable(kTables[t].name, kTables[t].subs);
     }
-    for (const PoiData& p : collector.pois) {
-        mapwriter::Poi poi;
-        const TownRef town = nearestTown(p.at);
-        poi.county = town.county;
-        poi.town = town.town;
-        poi.x = p.at.first;
-        poi.y = p.at.second;
-        poi.type = p.type;
+    for (const PoiData& p : pois) {
+        mapwriter::Poi poi = PoiAt(p.at, p.type, towns);
         poi.subCategory = p.sub;
         poi.name = p.name;
         builder.AddPoi(tables[size_t(p.table)], std::move(poi));
     }
-    // Door numbers of the three cities that have door-number tables.
+}
+
+// Door numbers of the three cities that have door-number tables: a table for each such city
+// the addresses name (or the one county when they name none). Fills the county rows of those
+// cities and returns the door numbers written.
+size_t AddDoorNumbers(const std::vector<AddressData>& addresses, const TownTable& towns,
+                      mapwriter::RoadMapBuilder& builder, std::vector<int32_t>& cityRows) {
     const std::pair<const char16_t*, const char16_t*> doorCities[] = {
         {u"TPDoor", u"臺北市"}, {u"TCDoor", u"臺中市"}, {u"KSDoor", u"高雄市"}};
+    const std::vector<mapwriter::County>& counties = towns.counties;
+    const std::vector<std::u16string>& countyNames = towns.addressCounties;
     size_t doorNumbers = 0;
-    std::vector<int32_t> cityRows;
     for (const auto& [table, city] : doorCities) {
         int index = -1;
-        for (const AddressData& a : collector.addresses) {
+        for (const AddressData& a : addresses) {
             if (a.city != city && !(a.city.empty() && counties.size() == 1 && counties[0].name == city)) {
                 continue;
             }
@@ -723,32 +769,26 @@ bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapw
                     cityRows.push_back(int32_t(row - countyNames.begin()));
                 }
             }
-            mapwriter::Poi poi;
-            const TownRef town = nearestTown(a.at);
-            poi.county = town.county;
-            poi.town = town.town;
-            poi.x = a.at.first;
-            poi.y = a.at.second;
-            poi.type = kPoiPlace;
+            mapwriter::Poi poi = PoiAt(a.at, kPoiPlace, towns);
             std::u16string number = Utf8ToUtf16(a.number);
             poi.name = a.street + number + (number.empty() || number.back() != u'號' ? u"號" : u"");
             builder.AddPoi(index, std::move(poi));
             ++doorNumbers;
         }
     }
+    return doorNumbers;
+}
 
-    model.counties = counties;
-    if (!builder.Build(model, error)) {
-        return false;
-    }
+void FillHeader(const std::string& path, const ConvertOptions& options, const Bounds& bounds, const TownTable& towns,
+                std::vector<int32_t> cityRows, mapwriter::HeaderModel& h) {
     const std::u16string stem = Utf8ToUtf16(std::filesystem::path(path).filename().string());
-    mapwriter::HeaderModel& h = model.header;
+    const Point middle = bounds.Middle();
     h.styleProfile = u"standard.mb4";
     h.mapKind = 7;  // exact county filter, planner keeps to the main roads far from both ends
-    h.boundX1 = minX;
-    h.boundY1 = minY;
-    h.boundX2 = maxX;
-    h.boundY2 = maxY;
+    h.boundX1 = bounds.minX;
+    h.boundY1 = bounds.minY;
+    h.boundX2 = bounds.maxX;
+    h.boundY2 = bounds.maxY;
     h.gpsSupport = 1;
     h.routingSupport = 1;
     h.title = options.title.empty() ? stem.substr(0, 31) : options.title;
@@ -759,9 +799,60 @@ bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapw
     h.date = u"";
     h.originX = middle.first;
     h.originY = middle.second;
-    const TownRef originTown = nearestTown(middle);
-    h.originName = counties[originTown.county].name + counties[originTown.county].towns[originTown.town].name;
-    h.cityDataCounties = cityRows;
+    const TownRef originTown = towns.Nearest(middle);
+    const mapwriter::County& county = towns.counties[originTown.county];
+    h.originName = county.name + county.towns[originTown.town].name;
+    h.cityDataCounties = std::move(cityRows);
+}
+
+}  // namespace
+
+bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapwriter::MapModel& model,
+                    ConvertStats* stats, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) {
+            *error = why;
+        }
+        return false;
+    };
+    Collector collector;
+    std::string why;
+    if (!ReadExtract(path, collector, why)) {
+        return fail(why);
+    }
+    if (collector.ways.empty()) {
+        return fail("no roads in " + path);
+    }
+    const Bounds bounds = RoadBounds(collector.ways);
+    const TownTable towns = BuildTownTable(collector, options.county, bounds.Middle());
+
+    PieceCutter cutter(towns);
+    std::vector<Piece> pieces = cutter.Cut(collector.ways);
+    if (pieces.empty()) {
+        return fail("no roads in " + path);
+    }
+    AssignHouseNumbers(collector.addresses, pieces);
+
+    mapwriter::LayerPlan plan = mapwriter::StandardLayerPlan();
+    plan.xMarginFactor = 4;  // map kind 7, in the header
+    mapwriter::RoadMapBuilder builder(plan);
+    for (Piece& piece : pieces) {
+        builder.AddRoad(std::move(piece.road));  // handle = piece index
+    }
+    const size_t banCount = AddTurnBans(collector.restrictions, pieces, builder);
+    for (mapwriter::Feature& f : collector.lines) {
+        builder.AddLine(std::move(f));
+    }
+    AddAreas(collector.areas, towns, builder);
+    AddPois(collector.pois, towns, builder);
+    std::vector<int32_t> cityRows;
+    const size_t doorNumbers = AddDoorNumbers(collector.addresses, towns, builder, cityRows);
+
+    model.counties = towns.counties;
+    if (!builder.Build(model, error)) {
+        return false;
+    }
+    FillHeader(path, options, bounds, towns, std::move(cityRows), model.header);
     if (stats) {
         stats->nodes = collector.nodes;
         stats->highways = collector.ways.size();
@@ -772,7 +863,7 @@ bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapw
         stats->addresses = collector.addresses.size();
         stats->doorNumbers = doorNumbers;
         stats->cutWays = collector.cutWays;
-        stats->droppedLinks = dropped;
+        stats->droppedLinks = cutter.Dropped();
     }
     return true;
 }
