@@ -9,12 +9,14 @@ namespace {
 constexpr size_t kFieldBuffer = NmeaTokenizer::kMaxFieldLength + 8;
 
 // Reads "%2d%2d%2d" into three fields; fields the text does not reach stay as they were.
-void ReadTriple(const char* text, WORD& first, WORD& second, WORD& third) {
+// True when it read at least the first.
+bool ReadTriple(const char* text, WORD& first, WORD& second, WORD& third) {
     int a = first, b = second, c = third;
-    std::sscanf(text, "%2d%2d%2d", &a, &b, &c);
+    const int read = std::sscanf(text, "%2d%2d%2d", &a, &b, &c);
     first = static_cast<WORD>(a);
     second = static_cast<WORD>(b);
     third = static_cast<WORD>(c);
+    return read > 0;
 }
 
 int FieldInt(const NmeaTokenizer& t, size_t n) {
@@ -23,11 +25,149 @@ int FieldInt(const NmeaTokenizer& t, size_t n) {
     return std::atoi(text);
 }
 
-double FieldDecimal(const NmeaTokenizer& t, size_t n) {
+// One field of a sentence: its index, the part of the record it sets and how it is read. The
+// reader is called for every field, also an empty one (which reads as 0 where the record
+// takes one), and returns whether it took a value from the text. `slot` picks one of a
+// repeated part (a used-PRN slot, a satellite entry).
+struct FieldRule {
+    size_t index;
+    NmeaField sets;
+    bool (*read)(const char* text, size_t slot, GpsFix& fix);
+    size_t slot = 0;
+};
+
+// Reads the rules' fields, each at `firstField` + its index and for `firstSlot` + its slot.
+template <size_t N>
+NmeaFieldMask ReadFields(const NmeaTokenizer& t, const FieldRule (&rules)[N], GpsFix& fix, size_t firstField = 0,
+                         size_t firstSlot = 0) {
+    NmeaFieldMask set = 0;
     char text[kFieldBuffer];
-    t.Field(n, text, sizeof text);
-    return ParseDecimal(text);
+    for (const FieldRule& rule : rules) {
+        t.Field(firstField + rule.index, text, sizeof text);
+        if (rule.read(text, firstSlot + rule.slot, fix)) set |= rule.sets;
+    }
+    return set;
 }
+
+bool Given(const char* text) { return text[0] != 0; }
+
+// A field read by ParseDecimal into one double of the record.
+template <double GpsFix::*Member>
+bool ReadDecimal(const char* text, size_t, GpsFix& fix) {
+    fix.*Member = ParseDecimal(text);
+    return Given(text);
+}
+
+// A one-character field (empty: 0).
+template <char GpsFix::*Member>
+bool ReadChar(const char* text, size_t, GpsFix& fix) {
+    fix.*Member = text[0];
+    return Given(text);
+}
+
+bool ReadTime(const char* text, size_t, GpsFix& fix) {
+    return ReadTriple(text, fix.utcTime.wHour, fix.utcTime.wMinute, fix.utcTime.wSecond);
+}
+
+// Two year digits always mean 20xx.
+bool ReadDate(const char* text, size_t, GpsFix& fix) {
+    const bool read = ReadTriple(text, fix.utcTime.wDay, fix.utcTime.wMonth, fix.utcTime.wYear);
+    if (fix.utcTime.wYear < 2000) fix.utcTime.wYear = static_cast<WORD>(fix.utcTime.wYear + 2000);
+    return read;
+}
+
+// A position of 0 is none: the last one stays.
+bool ReadLatitude(const char* text, size_t, GpsFix& fix) {
+    const double latitude = ParseDecimal(text);
+    if (latitude == 0.0) return false;
+    fix.latitudeRaw = latitude;
+    SplitNmeaAngle(text, fix.latitudeDegrees, fix.latitudeMinutes, fix.latitudeSeconds);
+    return true;
+}
+
+bool ReadLongitude(const char* text, size_t, GpsFix& fix) {
+    const double longitude = ParseDecimal(text);
+    if (longitude == 0.0) return false;
+    fix.longitudeRaw = longitude;
+    SplitNmeaAngle(text, fix.longitudeDegrees, fix.longitudeMinutes, fix.longitudeSeconds);
+    return true;
+}
+
+// Whole degrees, the fraction cut off. A field of 56 digits is no course: it is bounded
+// before the conversion, which would otherwise be undefined.
+bool ReadCourse(const char* text, size_t, GpsFix& fix) {
+    double course = ParseDecimal(text);
+    if (course > 65535.0 || course < -65535.0) course = 0.0;
+    fix.course = static_cast<WORD>(static_cast<long>(course));
+    return Given(text);
+}
+
+bool ReadUsedPrn(const char* text, size_t slot, GpsFix& fix) {
+    fix.usedPrns[slot] = static_cast<BYTE>(std::atoi(text));
+    return Given(text);
+}
+
+bool ReadSatelliteCount(const char* text, size_t, GpsFix& fix) {
+    fix.satellitesInView = static_cast<BYTE>(std::atoi(text));
+    return Given(text);
+}
+
+template <typename T, T GpsSatellite::*Member>
+bool ReadSatellitePart(const char* text, size_t slot, GpsFix& fix) {
+    fix.satellites[slot].*Member = static_cast<T>(std::atoi(text));
+    return Given(text);
+}
+
+// $GPRMC,time,status,latitude,N/S,longitude,E/W,knots,course,date,...
+const FieldRule kRmcFields[] = {
+    {1, kNmeaTime, ReadTime},
+    {9, kNmeaDate, ReadDate},
+    {4, kNmeaLatitudeHemisphere, ReadChar<&GpsFix::latitudeHemisphere>},
+    {6, kNmeaLongitudeHemisphere, ReadChar<&GpsFix::longitudeHemisphere>},
+    {5, kNmeaLongitude, ReadLongitude},
+    {3, kNmeaLatitude, ReadLatitude},
+    {2, kNmeaStatus, ReadChar<&GpsFix::status>},
+    {7, kNmeaSpeed, ReadDecimal<&GpsFix::speedKnots>},
+    {8, kNmeaCourse, ReadCourse},
+};
+
+// $GPGGA,time,latitude,N/S,longitude,E/W,quality,satellites,HDOP,altitude,...
+const FieldRule kGgaFields[] = {
+    {8, kNmeaHdop, ReadDecimal<&GpsFix::hdop>},
+    {9, kNmeaAltitude, ReadDecimal<&GpsFix::altitude>},
+};
+
+// $GPGSA,mode,fix type,twelve used PRNs,PDOP,HDOP,VDOP
+const FieldRule kGsaFields[] = {
+    {2, kNmeaFixMode, ReadChar<&GpsFix::fixMode>},
+    {3, kNmeaUsedPrns, ReadUsedPrn, 0},
+    {4, kNmeaUsedPrns, ReadUsedPrn, 1},
+    {5, kNmeaUsedPrns, ReadUsedPrn, 2},
+    {6, kNmeaUsedPrns, ReadUsedPrn, 3},
+    {7, kNmeaUsedPrns, ReadUsedPrn, 4},
+    {8, kNmeaUsedPrns, ReadUsedPrn, 5},
+    {9, kNmeaUsedPrns, ReadUsedPrn, 6},
+    {10, kNmeaUsedPrns, ReadUsedPrn, 7},
+    {11, kNmeaUsedPrns, ReadUsedPrn, 8},
+    {12, kNmeaUsedPrns, ReadUsedPrn, 9},
+    {13, kNmeaUsedPrns, ReadUsedPrn, 10},
+    {14, kNmeaUsedPrns, ReadUsedPrn, 11},
+    {15, kNmeaPdop, ReadDecimal<&GpsFix::pdop>},
+};
+
+// $GPGSV,messages,message,satellites in view, then four satellites of four fields each.
+constexpr size_t kGsvMessagesField = 1;
+constexpr size_t kGsvMessageField = 2;
+constexpr size_t kGsvFirstSatelliteField = 4;
+constexpr size_t kSatellitesPerGsv = 4;
+const FieldRule kGsvCountField[] = {{3, kNmeaSatellitesInView, ReadSatelliteCount}};
+// One satellite, from the field of its PRN on.
+const FieldRule kGsvSatelliteFields[] = {
+    {0, kNmeaSatellites, ReadSatellitePart<BYTE, &GpsSatellite::prn>},
+    {1, kNmeaSatellites, ReadSatellitePart<BYTE, &GpsSatellite::elevation>},
+    {2, kNmeaSatellites, ReadSatellitePart<WORD, &GpsSatellite::azimuth>},
+    {3, kNmeaSatellites, ReadSatellitePart<BYTE, &GpsSatellite::snr>},
+};
 
 }  // namespace
 
@@ -82,78 +222,42 @@ void SplitNmeaAngle(const char* text, double& degrees, double& minutes, double& 
     degrees = ParseDecimal(part);
 }
 
-int RmcParser::Parse(GpsFix& fix) const {
-    const NmeaTokenizer& t = *m_tokenizer;
-    char text[kFieldBuffer];
-    t.Field(1, text, sizeof text);
-    ReadTriple(text, fix.utcTime.wHour, fix.utcTime.wMinute, fix.utcTime.wSecond);
-    t.Field(9, text, sizeof text);
-    ReadTriple(text, fix.utcTime.wDay, fix.utcTime.wMonth, fix.utcTime.wYear);
-    if (fix.utcTime.wYear < 2000) fix.utcTime.wYear = static_cast<WORD>(fix.utcTime.wYear + 2000);
-    fix.latitudeHemisphere = t.FirstChar(4);
-    fix.longitudeHemisphere = t.FirstChar(6);
-    t.Field(5, text, sizeof text);
-    double longitude = ParseDecimal(text);
-    if (longitude != 0.0) {
-        fix.longitudeRaw = longitude;
-        SplitNmeaAngle(text, fix.longitudeDegrees, fix.longitudeMinutes, fix.longitudeSeconds);
-    }
-    t.Field(3, text, sizeof text);
-    double latitude = ParseDecimal(text);
-    if (latitude != 0.0) {
-        fix.latitudeRaw = latitude;
-        SplitNmeaAngle(text, fix.latitudeDegrees, fix.latitudeMinutes, fix.latitudeSeconds);
-    }
-    fix.status = t.FirstChar(2);
-    fix.speedKnots = FieldDecimal(t, 7);
-    // Whole degrees, the fraction cut off. A field of 56 digits is no course: it is bounded
-    // before the conversion, which would otherwise be undefined.
-    double course = FieldDecimal(t, 8);
-    if (course > 65535.0 || course < -65535.0) course = 0.0;
-    fix.course = static_cast<WORD>(static_cast<long>(course));
-    return 1;
+NmeaFieldMask RmcParser::Parse(GpsFix& fix) const {
+    return ReadFields(*m_tokenizer, kRmcFields, fix);
 }
 
-int GsvParser::Parse(GpsFix& fix) {
+NmeaFieldMask GsvParser::Parse(GpsFix& fix) {
     const NmeaTokenizer& t = *m_tokenizer;
-    int messages = FieldInt(t, 1);
-    int message = FieldInt(t, 2);
-    int inView = FieldInt(t, 3);
+    const int messages = FieldInt(t, kGsvMessagesField);
+    const int message = FieldInt(t, kGsvMessageField);
     if (message == 0) return 0;
+    NmeaFieldMask set = 0;
     if (message == 1) {
-        fix.satellitesInView = static_cast<BYTE>(inView);
+        set |= ReadFields(t, kGsvCountField, fix);
         for (auto& satellite : fix.satellites) satellite = GpsSatellite{};
         m_cycle = 0;
     }
     if (message == messages) m_cycle = 1;
+    // The record holds twelve satellites: those of messages 4 and above are not kept.
     if (message >= 1 && message <= 3) {
-        for (size_t i = 0; i < 4; ++i) {
-            const size_t first = 4 + 4 * i;
+        for (size_t i = 0; i < kSatellitesPerGsv; ++i) {
+            const size_t first = kGsvFirstSatelliteField + kSatellitesPerGsv * i;
             // A short last message has fewer than four satellites; nothing beyond its fields
             // (the checksum least of all) becomes one.
             if (first >= t.FieldCount()) break;
-            GpsSatellite& satellite = fix.satellites[static_cast<size_t>(message - 1) * 4 + i];
-            satellite.prn = static_cast<BYTE>(FieldInt(t, first));
-            satellite.elevation = static_cast<BYTE>(FieldInt(t, first + 1));
-            satellite.azimuth = static_cast<WORD>(FieldInt(t, first + 2));
-            satellite.snr = static_cast<BYTE>(FieldInt(t, first + 3));
+            const size_t entry = static_cast<size_t>(message - 1) * kSatellitesPerGsv + i;
+            set |= ReadFields(t, kGsvSatelliteFields, fix, first, entry);
         }
     }
-    return m_cycle;
+    return set;
 }
 
-int GgaParser::Parse(GpsFix& fix) const {
-    fix.hdop = FieldDecimal(*m_tokenizer, 8);
-    fix.altitude = FieldDecimal(*m_tokenizer, 9);
-    return 1;
+NmeaFieldMask GgaParser::Parse(GpsFix& fix) const {
+    return ReadFields(*m_tokenizer, kGgaFields, fix);
 }
 
-int GsaParser::Parse(GpsFix& fix) const {
-    const NmeaTokenizer& t = *m_tokenizer;
-    fix.fixMode = t.FirstChar(2);
-    for (size_t i = 0; i < 12; ++i) fix.usedPrns[i] = static_cast<BYTE>(FieldInt(t, 3 + i));
-    fix.pdop = FieldDecimal(t, 15);
-    return 1;
+NmeaFieldMask GsaParser::Parse(GpsFix& fix) const {
+    return ReadFields(*m_tokenizer, kGsaFields, fix);
 }
 
 NmeaDecoder::NmeaDecoder() {
@@ -164,26 +268,30 @@ NmeaDecoder::NmeaDecoder() {
 }
 
 int NmeaDecoder::Decode(const char* text, size_t length, GpsFix& fix) {
+    m_fieldsSet = 0;
     if (!m_tokenizer.Tokenize(text, length)) return 0;
     if (m_tokenizer.FieldIs(0, "GPRMC")) {
         if (m_gsv.m_cycle == 0 && m_decodeGsvGga) return 0;
         m_sinceRmc = 0;
-        return m_rmc.Parse(fix);
+        m_fieldsSet = m_rmc.Parse(fix);
+        return 1;
     }
     if (m_tokenizer.FieldIs(0, "GPGSV")) {
         if (!m_decodeGsvGga) return 0;
         CountNonRmc();
-        m_gsv.Parse(fix);
+        m_fieldsSet = m_gsv.Parse(fix);
         return m_gsv.m_cycle;
     }
     if (m_tokenizer.FieldIs(0, "GPGGA")) {
         if (!m_decodeGsvGga) return 0;
         CountNonRmc();
-        return m_gga.Parse(fix);
+        m_fieldsSet = m_gga.Parse(fix);
+        return 1;
     }
     if (m_tokenizer.FieldIs(0, "GPGSA")) {
         CountNonRmc();
-        return m_gsa.Parse(fix);
+        m_fieldsSet = m_gsa.Parse(fix);
+        return 1;
     }
     return 0;
 }

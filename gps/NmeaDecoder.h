@@ -13,10 +13,35 @@ double ParseDecimal(const char* text);
 // ddmm.mmmm (or dddmm.mmmm) into degrees, whole minutes and seconds.
 void SplitNmeaAngle(const char* text, double& degrees, double& minutes, double& seconds);
 
+// The parts of a GpsFix a sentence set from its fields, one bit each. A field the sentence
+// leaves empty sets nothing, even where the record then holds 0 for it; an RMC position of 0
+// is no position and sets nothing either.
+using NmeaFieldMask = DWORD;
+enum NmeaField : NmeaFieldMask {
+    kNmeaTime = 1u << 0,
+    kNmeaDate = 1u << 1,
+    kNmeaStatus = 1u << 2,
+    kNmeaLatitude = 1u << 3,  // raw value, degrees, minutes and seconds
+    kNmeaLatitudeHemisphere = 1u << 4,
+    kNmeaLongitude = 1u << 5,
+    kNmeaLongitudeHemisphere = 1u << 6,
+    kNmeaSpeed = 1u << 7,
+    kNmeaCourse = 1u << 8,
+    kNmeaHdop = 1u << 9,
+    kNmeaAltitude = 1u << 10,
+    kNmeaFixMode = 1u << 11,
+    kNmeaUsedPrns = 1u << 12,  // any of the twelve slots
+    kNmeaPdop = 1u << 13,
+    kNmeaSatellitesInView = 1u << 14,
+    kNmeaSatellites = 1u << 15,  // any part of a satellite-in-view entry
+};
+
+// Each parser reads the fields of its sentence through a table of field indexes and returns
+// the parts of the record it set.
 class RmcParser {
 public:
     const NmeaTokenizer* m_tokenizer = nullptr;
-    int Parse(GpsFix& fix) const;
+    NmeaFieldMask Parse(GpsFix& fix) const;
 };
 
 class GsvParser {
@@ -24,28 +49,34 @@ public:
     const NmeaTokenizer* m_tokenizer = nullptr;
     // 0 from the first message of a satellite group to its last, else 1.
     WORD m_cycle = 1;
-    int Parse(GpsFix& fix);
+    NmeaFieldMask Parse(GpsFix& fix);
 };
 
 class GgaParser {
 public:
     const NmeaTokenizer* m_tokenizer = nullptr;
-    int Parse(GpsFix& fix) const;
+    NmeaFieldMask Parse(GpsFix& fix) const;
 };
 
 class GsaParser {
 public:
     const NmeaTokenizer* m_tokenizer = nullptr;
-    int Parse(GpsFix& fix) const;
+    NmeaFieldMask Parse(GpsFix& fix) const;
 };
 
 class NmeaDecoder {
 public:
     NmeaDecoder();
     virtual ~NmeaDecoder() = default;
+    // The parsers point into this decoder's own tokenizer: a copy would read the sentences of
+    // the decoder it was copied from.
+    NmeaDecoder(const NmeaDecoder&) = delete;
+    NmeaDecoder& operator=(const NmeaDecoder&) = delete;
 
     // 1 (or the GSV cycle word) when the sentence was accepted and decoded into `fix`, else 0.
     int Decode(const char* text, size_t length, GpsFix& fix);
+    // What the last call of Decode set in its record (0 when it decoded nothing).
+    NmeaFieldMask FieldsSet() const { return m_fieldsSet; }
 
     void SetDecodeGsvGga(bool on) { m_decodeGsvGga = on ? 1 : 0; }
 
@@ -65,4 +96,6 @@ private:
     void CountNonRmc() {
         if (m_sinceRmc < 255) ++m_sinceRmc;
     }
+
+    NmeaFieldMask m_fieldsSet = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 #include "gps/GpsReceiver.h"
 #include "gps/NmeaDecoder.h"
@@ -156,7 +157,9 @@ TEST(NmeaDecoder, GsvGroupHoldsBackRmcOnlyWhileDecodingGsv) {
         GpsFix fix{};
         for (const auto& s : c.before) decoder.Decode(s.data(), s.size(), fix);
         EXPECT_EQ(decoder.Decode(rmc.data(), rmc.size(), fix), c.rmcResult);
-        if (c.decodeGsv && c.before.size() == 3) EXPECT_EQ(fix.satellites[11].prn, 12);
+        if (c.decodeGsv && c.before.size() == 3) {
+            EXPECT_EQ(fix.satellites[11].prn, 12);
+        }
     }
 }
 
@@ -173,6 +176,44 @@ TEST(NmeaDecoder, SentenceCounterStopsInsteadOfWrapping) {
     EXPECT_EQ(fix.usedPrns[4], 0);
     EXPECT_NEAR(fix.pdop, 6.25, 1e-12);
 }
+
+TEST(NmeaDecoder, ReportsThePartsOfTheRecordEachSentenceSet) {
+    constexpr NmeaFieldMask kRmcAll = kNmeaTime | kNmeaDate | kNmeaStatus | kNmeaLatitude | kNmeaLatitudeHemisphere |
+                                      kNmeaLongitude | kNmeaLongitudeHemisphere | kNmeaSpeed | kNmeaCourse;
+    struct Case {
+        const char* name;
+        std::string sentence;
+        NmeaFieldMask set;
+    } cases[] = {
+        {"full RMC", Rmc(), kRmcAll},
+        {"RMC without latitude", Rmc("152505.00", "091209", ""), kRmcAll & ~kNmeaLatitude},
+        {"RMC at latitude 0", Rmc("152505.00", "091209", "0000.0000"), kRmcAll & ~kNmeaLatitude},
+        {"RMC without time, date, course", NmeaSentence("GPRMC,,V,,,,,0.0,,,,,N"), kNmeaStatus | kNmeaSpeed},
+        {"GGA", NmeaSentence("GPGGA,152505.00,5547.82113,N,02334.14130,E,1,08,1.01,150.7,M,21.0,M,,"),
+         kNmeaHdop | kNmeaAltitude},
+        {"GGA without fix", NmeaSentence("GPGGA,,,,,,0,00,,,M,,M,,"), 0},
+        {"GSA", NmeaSentence("GPGSA,A,3,26,32,11,14,,,,,,,,,6.25,2.72,5.62"), kNmeaFixMode | kNmeaUsedPrns | kNmeaPdop},
+        {"GSA without satellites", NmeaSentence("GPGSA,A,1,,,,,,,,,,,,,,,"), kNmeaFixMode},
+        {"first GSV", NmeaSentence("GPGSV,2,1,07,26,34,052,33,19,,,36,32,45,237,42,06,,,34"),
+         kNmeaSatellitesInView | kNmeaSatellites},
+        {"later GSV", NmeaSentence("GPGSV,2,2,07,22,,,40,11,57,277,40,14,51,083,38"), kNmeaSatellites},
+        {"fourth GSV, not kept", NmeaSentence("GPGSV,4,4,16,22,,,40"), 0},
+        {"GSV message 0", NmeaSentence("GPGSV,2,0,07,26,34,052,33"), 0},
+        {"rejected", Rmc().substr(0, Rmc().size() - 3) + "\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NmeaDecoder decoder;
+        decoder.SetDecodeGsvGga(true);
+        GpsFix fix{};
+        decoder.Decode(c.sentence.data(), c.sentence.size(), fix);
+        EXPECT_EQ(decoder.FieldsSet(), c.set);
+    }
+}
+
+// Its parsers point into its own tokenizer.
+static_assert(!std::is_copy_constructible_v<NmeaDecoder> && !std::is_copy_assignable_v<NmeaDecoder>);
+static_assert(!std::is_move_constructible_v<NmeaDecoder> && !std::is_move_assignable_v<NmeaDecoder>);
 
 // The receiver's sentence assembly, fed from memory.
 struct Recorder {
