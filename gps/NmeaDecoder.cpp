@@ -76,20 +76,14 @@ bool ReadDate(const char* text, size_t, GpsFix& fix) {
     return read;
 }
 
-// A position of 0 is none: the last one stays.
-bool ReadLatitude(const char* text, size_t, GpsFix& fix) {
-    const double latitude = ParseDecimal(text);
-    if (latitude == 0.0) return false;
-    fix.latitudeRaw = latitude;
-    SplitNmeaAngle(text, fix.latitudeDegrees, fix.latitudeMinutes, fix.latitudeSeconds);
-    return true;
-}
-
-bool ReadLongitude(const char* text, size_t, GpsFix& fix) {
-    const double longitude = ParseDecimal(text);
-    if (longitude == 0.0) return false;
-    fix.longitudeRaw = longitude;
-    SplitNmeaAngle(text, fix.longitudeDegrees, fix.longitudeMinutes, fix.longitudeSeconds);
+// ddmm.mmmm into the raw value and its degrees, minutes and seconds. A position of 0 is none:
+// the last one stays.
+template <double GpsFix::*Raw, double GpsFix::*Degrees, double GpsFix::*Minutes, double GpsFix::*Seconds>
+bool ReadAngle(const char* text, size_t, GpsFix& fix) {
+    const double raw = ParseDecimal(text);
+    if (raw == 0.0) return false;
+    fix.*Raw = raw;
+    SplitNmeaAngle(text, fix.*Degrees, fix.*Minutes, fix.*Seconds);
     return true;
 }
 
@@ -124,8 +118,10 @@ const FieldRule kRmcFields[] = {
     {9, kNmeaDate, ReadDate},
     {4, kNmeaLatitudeHemisphere, ReadChar<&GpsFix::latitudeHemisphere>},
     {6, kNmeaLongitudeHemisphere, ReadChar<&GpsFix::longitudeHemisphere>},
-    {5, kNmeaLongitude, ReadLongitude},
-    {3, kNmeaLatitude, ReadLatitude},
+    {5, kNmeaLongitude,
+     ReadAngle<&GpsFix::longitudeRaw, &GpsFix::longitudeDegrees, &GpsFix::longitudeMinutes, &GpsFix::longitudeSeconds>},
+    {3, kNmeaLatitude,
+     ReadAngle<&GpsFix::latitudeRaw, &GpsFix::latitudeDegrees, &GpsFix::latitudeMinutes, &GpsFix::latitudeSeconds>},
     {2, kNmeaStatus, ReadChar<&GpsFix::status>},
     {7, kNmeaSpeed, ReadDecimal<&GpsFix::speedKnots>},
     {8, kNmeaCourse, ReadCourse},
