@@ -49,6 +49,13 @@ bool SaveScreenshot(const std::string& pngPath);
 // The cursor SetCursor last chose: 32512 arrow, 32514 wait, 0 none.
 int CurrentCursorId();
 
+// ---- Closing --------------------------------------------------------------------------------
+// A close asked for from outside the program, as the desktop window's close button asks for it
+// (a signal handler's thread calls it too): every top-level window without an owner gets
+// WM_CLOSE, posted by the next message loop that looks for messages (a modal loop included).
+// Safe from any thread; a request made before there is such a window waits for the first one.
+void RequestClose();
+
 // ---- Pumping --------------------------------------------------------------------------------
 // Reads the backend's events (SDL: mouse, keys, text, window close) and presents the screen
 // when it changed. Message loops call it on their own; returns false once the desktop window

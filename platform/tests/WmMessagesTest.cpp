@@ -352,3 +352,42 @@ TEST_F(WmMessagesTest, PumpingForAWhileRunsPeriodicTimers) {
     EXPECT_EQ(Messages(w, {WM_TIMER}).size(), 4u);
     EXPECT_EQ(GetTickCount(), 3000u);
 }
+
+TEST_F(WmMessagesTest, ACloseRequestReachesTheUnownedWindowsFromAnyThreadAndWaitsForTheFirst) {
+    // Asked for before there is a window: kept until one exists.
+    platform::RequestClose();
+    platform::PumpMessages();
+    HWND main = Top({0, 0, 100, 100});
+    HWND owned = Top({0, 0, 50, 50}, WS_POPUP | WS_VISIBLE, main);
+    HWND other = Top({0, 0, 20, 20}, WS_POPUP);
+    // Taken by the thread's wait for a message: every window without an owner gets WM_CLOSE
+    // (the default procedure destroys it, and the owned window with its owner).
+    MSG m;
+    ASSERT_TRUE(GetMessageW(&m, nullptr, WM_CLOSE, WM_CLOSE));
+    DispatchMessageW(&m);
+    platform::PumpMessages();
+    EXPECT_EQ(Messages(main, {WM_CLOSE}).size(), 1u);
+    EXPECT_EQ(Messages(other, {WM_CLOSE}).size(), 1u);
+    EXPECT_TRUE(Messages(owned, {WM_CLOSE}).empty());
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_FALSE(IsWindow(owned));
+    EXPECT_FALSE(IsWindow(other));
+
+    // From another thread, while this one waits in a modal loop: the loop wakes and the close
+    // is handled inside it.
+    HWND box = Top({0, 0, 40, 40});
+    platform::wm::ModalState state;
+    s_handler = [&state](HWND, UINT message, WPARAM, LPARAM, LRESULT&) {
+        if (message == WM_DESTROY) platform::wm::EndModal(state, 5);
+        return false;
+    };
+    std::thread requester([] { platform::RequestClose(); });
+    EXPECT_EQ(platform::wm::RunModalLoop(state, {}), 5);
+    requester.join();
+    s_handler = nullptr;
+    EXPECT_FALSE(IsWindow(box));
+    // Taken once: a later window is left alone.
+    HWND later = Top({0, 0, 10, 10});
+    platform::PumpMessages();
+    EXPECT_TRUE(IsWindow(later));
+}

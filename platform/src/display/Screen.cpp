@@ -213,15 +213,6 @@ bool SaveScreenshot(const std::string& pngPath) {
     return PixelsOf(ScreenBitmap(), pixels) && WritePng(pngPath, pixels);
 }
 
-namespace {
-
-BOOL CloseUnowned(HWND window, LPARAM) {
-    if (!GetWindow(window, GW_OWNER)) PostMessageW(window, WM_CLOSE, 0, 0);
-    return TRUE;
-}
-
-}  // namespace
-
 bool PumpDisplay() {
     auto& d = Display();
     std::vector<InputEvent> events;
@@ -242,7 +233,7 @@ bool PumpDisplay() {
         case InputEvent::Kind::ScreenShape: SetScreenSize(e.x, e.y); break;
         case InputEvent::Kind::Close:
             alive = false;
-            EnumWindows(CloseUnowned, 0);
+            RequestClose();
             break;
         }
     }

@@ -73,6 +73,7 @@ void ResetWindowManager() {
         s.timers.clear();
         s.hotKeys.clear();
         s.focus = s.active = s.capture = nullptr;
+        s.closeRequested = false;
         wm::ThreadQueue& q = wm::QueueOfCurrentThread(s);
         q.posted.clear();
         q.quitPosted = false;

@@ -6,6 +6,7 @@
 
 #include "winuser.h"
 #include "wintime.h"
+#include "PlatformDisplay.h"
 #include "PlatformHost.h"
 
 #include "display/Screen.h"
@@ -67,6 +68,14 @@ bool Retrieve(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove
         std::unique_lock<std::mutex> lock(s.mutex);
         ThreadQueue& q = QueueOfCurrentThread(s);
         if (!q.incoming.empty()) continue;
+        if (s.closeRequested) {
+            const std::vector<HWND> closing = TakeCloseRequestLocked(s);
+            if (!closing.empty()) {
+                lock.unlock();
+                for (HWND window : closing) PostMessageW(window, WM_CLOSE, 0, 0);
+                continue;
+            }
+        }
         for (auto it = q.posted.begin(); it != q.posted.end();) {
             if (it->hwnd && !Find(s, it->hwnd)) {   // the window is gone: dropped
                 it = q.posted.erase(it);
@@ -133,6 +142,16 @@ ThreadQueue* QueueOf(WmState& s, std::thread::id thread) {
 
 void WakeAll(WmState& s) {
     for (auto& [id, q] : s.queues) q->wake.notify_all();
+}
+
+std::vector<HWND> TakeCloseRequestLocked(WmState& s) {
+    std::vector<HWND> unowned;
+    for (HWND h : s.topLevel) {
+        const Window* w = Find(s, h);
+        if (w && !w->owner && !w->destroying) unowned.push_back(h);
+    }
+    if (!unowned.empty()) s.closeRequested = false;
+    return unowned;
 }
 
 bool ServiceIncomingSends() {
@@ -271,6 +290,17 @@ LRESULT DispatchMessageW(const MSG* message) {
     if (!message->hwnd) return 0;
     return CallProcedureHere(message->hwnd, message->message, message->wParam, message->lParam);
 }
+
+namespace platform {
+
+void RequestClose() {
+    auto& s = wm::State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.closeRequested = true;
+    wm::WakeAll(s);
+}
+
+}  // namespace platform
 
 void PostQuitMessage(int exitCode) {
     auto& s = State();

@@ -104,6 +104,8 @@ struct WmState {
     HWND capture = nullptr;
     int clockListener = -1;
     std::atomic<unsigned> clockGeneration{0};
+    // A close asked for from outside (RequestClose), not yet handed to the windows.
+    bool closeRequested = false;
 };
 
 WmState& State();
@@ -115,6 +117,9 @@ void ForgetWindowsOfThreadLocked(WmState& s, std::thread::id thread);
 ThreadQueue& QueueOfCurrentThread(WmState& s);   // created on first use
 ThreadQueue* QueueOf(WmState& s, std::thread::id thread);
 void WakeAll(WmState& s);
+// Takes a pending close request when there is a top-level window without an owner to close:
+// those windows, else nothing (the request waits for the first window).
+std::vector<HWND> TakeCloseRequestLocked(WmState& s);
 // The window's rectangle and client rectangle in screen coordinates.
 RECT ScreenRect(WmState& s, const Window& w);
 RECT ClientScreenRect(WmState& s, const Window& w);
