@@ -88,8 +88,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 }
 
 // Ctrl+C and a polite kill close the program as its own close command does, so that the
-// user's files are saved. The signals are taken by one thread (blocked everywhere else) that
-// posts WM_CLOSE to the main window; SIGUSR1 ends that thread.
+// user's files are saved. The signals are taken by one thread (blocked everywhere else), started
+// before anything can wait: it asks the window manager to close the program's windows, which
+// happens at once when a message (a start-up message box included) is waited for, or as soon as
+// the first window exists. SIGUSR1 ends that thread.
 class CloseOnSignal {
 public:
     CloseOnSignal() {
@@ -98,23 +100,21 @@ public:
         sigaddset(&m_signals, SIGTERM);
         sigaddset(&m_signals, SIGUSR1);
         pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
-    }
-    ~CloseOnSignal() {
-        if (m_thread.joinable()) {
-            m_done = true;
-            pthread_kill(m_thread.native_handle(), SIGUSR1);
-            m_thread.join();
-        }
-    }
-    void Start(HWND mainWindow) {
-        m_thread = std::thread([this, mainWindow] {
+        m_thread = std::thread([this] {
             for (;;) {
                 int received = 0;
                 if (sigwait(&m_signals, &received) != 0 || m_done) return;
-                if (received == SIGINT || received == SIGTERM) PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+                if (received == SIGINT || received == SIGTERM) platform::RequestClose();
             }
         });
     }
+    ~CloseOnSignal() {
+        m_done = true;
+        pthread_kill(m_thread.native_handle(), SIGUSR1);
+        m_thread.join();
+    }
+    CloseOnSignal(const CloseOnSignal&) = delete;
+    CloseOnSignal& operator=(const CloseOnSignal&) = delete;
 
 private:
     sigset_t m_signals{};
@@ -125,7 +125,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    CloseOnSignal closeOnSignal;   // before any other thread starts
+    CloseOnSignal closeOnSignal;   // before any other thread starts and before anything waits
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         return 2;
@@ -165,7 +165,6 @@ int main(int argc, char** argv) {
         MainFrame frame;
         if (frame.InitInstance(module, options.commandLine.c_str(), SW_SHOW) != 0) {
             instance.Listen(frame.m_hWnd);
-            closeOnSignal.Start(frame.m_hWnd);
             result = RunMessageLoop(module);
         }
         instance.Stop();
