@@ -145,15 +145,33 @@ int MainFrame::OnCreate(HWND window) {
     return 0;
 }
 
-void MainFrame::FailStartUp(const WCHAR* text, const WCHAR* title, UINT style, bool closeStartMenu) {
+void MainFrame::CloseSplash() {
     if (Splash().m_hWnd != nullptr) {
         PostMessageW(Splash().m_hWnd, WM_CLOSE, 0, 0);
     }
+}
+
+void MainFrame::FailStartUp(const WCHAR* text, const WCHAR* title, UINT style, bool closeStartMenu) {
+    if (WindowGone()) {
+        return;
+    }
+    CloseSplash();
     if (closeStartMenu && StartMenu().m_hWnd != nullptr) {
         PostMessageW(StartMenu().m_hWnd, WM_CLOSE, 0, 0);
     }
     MessageBoxW(title != nullptr ? m_hWnd : GetActiveWindow(), text, title, style);
     PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+}
+
+bool MainFrame::OpenStartUpMap(const WCHAR* path) {
+    const MapOpenFailure failure = m_app->TryOpenMap(path);
+    if (failure == MapOpenFailure::None) {
+        return true;
+    }
+    // The splash stays above everything: it goes before the message comes.
+    CloseSplash();
+    ShowMapOpenFailure(m_hWnd, failure);
+    return false;
 }
 
 int MainFrame::StartUp() {
@@ -175,7 +193,10 @@ int MainFrame::StartUp() {
     }
     WCHAR mapPath[512] = {};
     ReadRegString(registry, kInitKeyPath, u"MainMapFile", mapPath, sizeof(mapPath));
-    if (mapPath[0] == 0 || m_app->OpenMap(mapPath) == 0) {
+    if (mapPath[0] == 0 || !OpenStartUpMap(mapPath)) {
+        if (WindowGone()) {
+            return 0;
+        }
         std::unique_ptr<MapFileFinder> finder(new (std::nothrow) MapFileFinder());
         if (finder) {
             finder->AddSearchRoots();
@@ -187,8 +208,10 @@ int MainFrame::StartUp() {
         }
         WCHAR found[512] = {};
         finder->FilePath(0, found, 512);
-        if (m_app->OpenMap(found) == 0) {
-            PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+        if (!OpenStartUpMap(found)) {
+            if (!WindowGone()) {
+                PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+            }
             return 0;
         }
         WriteRegString(registry, kInitKeyPath, u"MainMapFile", found);
@@ -357,6 +380,9 @@ void MainFrame::OnScreenShapeChange() {
     ReloadResourceLibrary();
     m_app->RebuildAfterShapeChange();
     m_menuBar.Create(m_instance, m_hWnd, GetResourceInstance(), kMainMenuBar);
+    if (WindowGone()) {
+        return;   // closed while the menu bar's message was up
+    }
     ApplyWindowLayout(1);
 }
 
@@ -417,7 +443,11 @@ void MainFrame::OnGpsStart() {
         SetCursor(LoadCursorW(nullptr, IDC_ARROW));
         WCHAR text[128] = {};
         LoadResString(kStringGpsNotConnected, text, 128);
-        if (MessageBoxW(m_hWnd, text, kProgramTitle, MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
+        const int answer = MessageBoxW(m_hWnd, text, kProgramTitle, MB_YESNO | MB_ICONEXCLAMATION);
+        if (WindowGone()) {
+            return;   // closed while the question was up: the application object is gone
+        }
+        if (answer == IDYES) {
             SendMessageW(m_hWnd, WM_COMMAND, kCmdNavigationView, 1);
         }
     }
@@ -426,6 +456,7 @@ void MainFrame::OnGpsStart() {
 }
 
 void MainFrame::OnDestroy() {
+    m_windowGone = true;
     for (UINT_PTR timer : {kTimerGpsRead, kTimerGpsWatch, kTimerTrackReplay, kTimerSimulation, kTimerAutoZoom,
                            kTimerDayNight, kTimerGpsStart, kTimerVoiceKey}) {
         KillTimer(m_hWnd, timer);
@@ -547,13 +578,13 @@ LRESULT MainFrame::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
             return 0;
         case WM_START_UP: {
             const int started = StartUp();
-            if (started == 0) {
+            if (started == 0 && !WindowGone()) {
                 PostMessageW(window, WM_CLOSE, 0, 0);
             }
-            if (Splash().m_hWnd != nullptr) {
-                PostMessageW(Splash().m_hWnd, WM_CLOSE, 0, 0);
+            CloseSplash();
+            if (!WindowGone()) {
+                SetForegroundWindow(window);
             }
-            SetForegroundWindow(window);
             break;
         }
         case WM_SHOW_NAMED_POINT:

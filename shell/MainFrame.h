@@ -67,7 +67,13 @@ private:
     void OnDrawItem(const DRAWITEMSTRUCT* item);
     void OnGpsStart();
     void ClearWakeUpRegistration();
+    void CloseSplash();
     void FailStartUp(const WCHAR* text, const WCHAR* title, UINT style, bool closeStartMenu);
+    // Opens a map of the start-up; a failure closes the splash and shows its message.
+    bool OpenStartUpMap(const WCHAR* path);
+    // The main window has been destroyed: a close request handled inside a message box's loop
+    // does it, and whatever showed the box stops when the box returns.
+    bool WindowGone() const { return m_windowGone; }
 
     MenuBar m_menuBar;
     std::unique_ptr<NaviApp> m_app;
@@ -80,6 +86,7 @@ private:
     bool m_stylusDown = false;
     bool m_hotKeyRegistered = false;
     bool m_started = false;
+    bool m_windowGone = false;
 };
 
 // The program entry: builds the main frame, runs the message loop, returns the quit code.

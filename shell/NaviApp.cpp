@@ -10,8 +10,6 @@
 #include "engine/MapDatabase.h"
 #include "gps/GpsManager.h"
 #include "places/OwnedFile.h"
-#include "shell/MainFrame.h"
-#include "shell/SplashWindow.h"
 #include "shell/ResourceLibrary.h"
 #include "settings/RegistryAccess.h"
 #include "settings/SettingsTable.h"
@@ -160,25 +158,33 @@ int NaviApp::OpenMapDatabase(const WCHAR* path) {
     return 1;
 }
 
-void NaviApp::OpenFailed(UINT stringId) {
-    HWND splash = MainFrame::Splash().m_hWnd;
-    if (splash != nullptr) {
-        PostMessageW(splash, WM_CLOSE, 0, 0);
+void ShowMapOpenFailure(HWND owner, MapOpenFailure failure) {
+    if (failure == MapOpenFailure::None || failure == MapOpenFailure::Refused) {
+        return;
     }
-    CloseMap();
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     WCHAR text[128] = {};
-    LoadResString(stringId, text, 128);
-    MessageBoxW(m_mainWindow, text, kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
+    LoadResString(failure == MapOpenFailure::MapFile ? kStringMapOpenFailed : kStringProfileLoadFailed, text, 128);
+    MessageBoxW(owner, text, kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
 int NaviApp::OpenMap(const WCHAR* path) {
+    const MapOpenFailure failure = TryOpenMap(path);
+    if (failure == MapOpenFailure::None) {
+        return 1;
+    }
+    // Nothing of this object is used after the message: it may be gone by then.
+    ShowMapOpenFailure(m_mainWindow, failure);
+    return 0;
+}
+
+MapOpenFailure NaviApp::TryOpenMap(const WCHAR* path) {
     if (m_map || path == nullptr || path[0] == 0) {
-        return 0;
+        return MapOpenFailure::Refused;
     }
     if (OpenMapDatabase(path) == 0) {
-        OpenFailed(kStringMapOpenFailed);
-        return 0;
+        CloseMap();
+        return MapOpenFailure::MapFile;
     }
     const MapHeader& header = m_map->Header();
     m_routes.SetMapCentre(header.originX, header.originY);
@@ -186,8 +192,8 @@ int NaviApp::OpenMap(const WCHAR* path) {
     WCHAR profileName[32] = {};
     WStrCopyN(profileName, 32, header.styleProfileName, 31);
     if (LoadStyleProfile(profileName) == 0) {
-        OpenFailed(kStringProfileLoadFailed);
-        return 0;
+        CloseMap();
+        return MapOpenFailure::StyleProfile;
     }
     WCHAR title[33] = {};
     WStrCopyN(title, 33, header.title, 32);
@@ -208,7 +214,7 @@ int NaviApp::OpenMap(const WCHAR* path) {
     m_routeLoaded = true;
     m_quietRedraw = 0;
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    return 1;
+    return MapOpenFailure::None;
 }
 
 void NaviApp::CloseMap() {
@@ -279,8 +285,10 @@ void NaviApp::ChangeStyleProfile() {
         Redraw(2);
         return;
     }
-    MessageBoxW(m_mainWindow, u"Open profile error!", kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
-    PostMessageW(m_mainWindow, WM_CLOSE, 0, 0);
+    // A close handled inside the message box deletes this object: only the handle is used after it.
+    HWND mainWindow = m_mainWindow;
+    MessageBoxW(mainWindow, u"Open profile error!", kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
+    PostMessageW(mainWindow, WM_CLOSE, 0, 0);
 }
 
 void NaviApp::ReloadSettings() {

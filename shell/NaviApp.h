@@ -50,6 +50,14 @@ inline constexpr const WCHAR* kProgramTitle = u"Tarvoma!Q37";
 // The task bar at the top of the screen; the map view's window starts below it.
 inline constexpr int kTaskBarHeight = 26;
 
+// Why a map did not open.
+enum class MapOpenFailure : BYTE {
+    None,           // it opened
+    Refused,        // a map is open already, or there is no path: no message
+    MapFile,        // the map file does not open
+    StyleProfile,   // no style profile loads for it
+};
+
 class NaviAppBase {
 public:
     virtual ~NaviAppBase();
@@ -88,8 +96,11 @@ public:
     NaviApp(const NaviApp&) = delete;
     NaviApp& operator=(const NaviApp&) = delete;
 
-    // Map.
+    // Map. OpenMap gives 1 when the map opened; on a failure the map is closed again and the
+    // failure's message shown. TryOpenMap shows nothing and returns the failure, for a caller
+    // that has something to do before the message (ShowMapOpenFailure).
     int OpenMap(const WCHAR* path);
+    MapOpenFailure TryOpenMap(const WCHAR* path);
     void CloseMap();
     int LoadStyleProfile(const WCHAR* headerProfileName);
     // After the profile menu chose Init "UserStyleProfile".
@@ -157,7 +168,6 @@ public:
 private:
     void CreateParts(HINSTANCE instance, HWND mainWindow);
     int OpenMapDatabase(const WCHAR* path);
-    void OpenFailed(UINT stringId);
     void AllocateSectionFlags();
     int TryProfile(const WCHAR* fileName);
     int KnobLevel(LONG position) const;
@@ -172,6 +182,11 @@ private:
     bool m_routeLoaded = false;
     int m_viewQueries = 0;
 };
+
+// The message of a failed map open (none when it was refused), owned by `owner`, with the
+// normal cursor. Not a member: a close handled inside the message box may delete the
+// application object.
+void ShowMapOpenFailure(HWND owner, MapOpenFailure failure);
 
 // 1 when the name is a plain file name (no folder, drive or parent part), else 0.
 int IsBareFileName(const WCHAR* name);

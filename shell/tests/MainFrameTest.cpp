@@ -116,3 +116,23 @@ TEST_F(MainFrameTest, HandlersAfterAFailedStartUpLeaveTheApplicationAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The question asked when the GPS receiver does not connect, answered by a close: the
+// application object goes inside the box's loop and the handler stops there.
+TEST_F(MainFrameTest, AGpsQuestionAnsweredByACloseEndsTheProgram) {
+    ASSERT_TRUE(testsupport::PrepareRoot(root, testsupport::RootOptions{}));
+    MainFrame frame;
+    ASSERT_TRUE(Start(frame));
+    ASSERT_EQ(frame.App()->m_runMode, kRunMapView);
+    platform::SetModalStartHook([](HWND, platform::ModalKind kind) {
+        if (kind == platform::ModalKind::MessageBox) platform::RequestClose();
+    });
+    SendMessageW(frame.m_hWnd, WM_GPS_START, 0, 0);
+    ASSERT_EQ(platform::MessageBoxCalls().size(), 1u);
+    EXPECT_FALSE(IsWindow(frame.m_hWnd));
+    EXPECT_EQ(frame.App(), nullptr);
+}
+
+}  // namespace

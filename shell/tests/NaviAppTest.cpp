@@ -141,6 +141,28 @@ TEST_F(NaviAppTest, ProfileNamesMustBeBareFileNames) {
     EXPECT_EQ(app->OpenMap(kMapPath), 0);
 }
 
+// A profile chosen from the menu that does not load ends the program; a close handled inside
+// its message box deletes the application object, which is not touched afterwards.
+TEST_F(NaviAppTest, AProfileThatDoesNotLoadClosesTheProgramEvenWhenTheObjectWentMeanwhile) {
+    OpenAndShow();
+    std::filesystem::remove(InstallFile("standard.mb4"));
+    RegistryKey registry;
+    WriteRegDword(registry, kInitKeyPath, u"InitRunMode", 0);
+    platform::SetModalStartHook([this](HWND box, platform::ModalKind kind) {
+        if (kind != platform::ModalKind::MessageBox) return;
+        app->CloseMap();
+        app.reset();
+        EndDialog(box, IDOK);
+    });
+    NaviApp* changing = app.get();
+    changing->ChangeStyleProfile();
+    ASSERT_EQ(platform::MessageBoxCalls().size(), 1u);
+    EXPECT_EQ(Utf16ToUtf8(platform::MessageBoxCalls()[0].text), "Open profile error!");
+    EXPECT_EQ(app, nullptr);
+    platform::PumpMessages();
+    EXPECT_FALSE(IsWindow(main)) << "the close reached the main window";
+}
+
 TEST_F(NaviAppTest, ZoomButtonsAndKnobChangeTheLevel) {
     RegistryKey registry;
     WriteRegDword(registry, kOptionKeyPath, u"ZoomCtrlOutPos", 0);   // horizontal, at the bottom

@@ -18,6 +18,7 @@
 #include "places/RecentDestinationList.h"
 #include "shell/InstanceLink.h"
 #include "shell/ResourceLibrary.h"
+#include "shell/SplashWindow.h"
 #include "shell/StartMenuWindow.h"
 #include "shell/WaveVolume.h"
 #include "settings/RegistryAccess.h"
@@ -260,6 +261,63 @@ TEST_F(ProgramTest, StartUpFailuresEndTheProgramWithTheirTexts) {
             EXPECT_EQ(frame.App() != nullptr && frame.App()->HasMap(), false);
         }
         testsupport::StopHeadless();
+    }
+}
+
+// A close request (the window's close, or Ctrl+C, SIGTERM and the desktop's close button, which
+// ask the window manager) while a start-up message is up is handled inside the box's loop: the
+// main window goes, and what showed the box stops there.
+TEST_F(ProgramTest, EveryStartUpMessageAnsweredByACloseEndsTheProgramInOrder) {
+    constexpr const char* kDamaged = "no map, no profile: bytes of nothing in particular";
+    const std::string badMainMap = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\Quellon TarvomaQ37\\Init]\n"
+                                   "\"MainMapFile\"=\"\\\\Storage Card\\\\Bad.Q37\"\n\n";
+    struct Case {
+        const char* name;
+        RootOptions options;
+        const char* damagedFile;   // written with junk into the root, or nullptr
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no style profile", RootOptions{.profile = false}, nullptr, "No any profile had been found!"},
+        {"the map named by MainMapFile is damaged", RootOptions{.extraRegistry = badMainMap, .installMode = "Run"},
+         "Storage Card/Bad.Q37", "無法開啟地圖檔案！"},
+        {"no map file", RootOptions{.map = false}, nullptr, "No map file had been found!"},
+        {"the only map found is damaged", RootOptions{.map = false}, "Program Files/TarvomaQ37/Demo.Q37",
+         "無法開啟地圖檔案！"},
+        {"no resource library", RootOptions{.resourceLibraries = false}, nullptr, "Can not load the Recourse DLL"},
+        {"a library without the menu bar", RootOptions{.portraitLibrary = TARVOMA_LIBRARY_WITHOUT_MENU_BAR}, nullptr,
+         "no commandbar"},
+    };
+    for (const Case& c : cases) {
+        for (const bool request : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (request ? ", a close request" : ", the window's close"));
+            platform::ScopedDeviceRoot caseRoot;
+            ASSERT_TRUE(PrepareRoot(caseRoot, c.options));
+            if (c.damagedFile != nullptr) testsupport::WriteText(caseRoot.HostPath(c.damagedFile), kDamaged);
+            {
+                MainFrame frame;
+                platform::SetModalStartHook([&frame, request](HWND, platform::ModalKind kind) {
+                    if (kind != platform::ModalKind::MessageBox) return;
+                    if (request) {
+                        platform::RequestClose();
+                    } else {
+                        PostMessageW(frame.m_hWnd, WM_CLOSE, 0, 0);
+                    }
+                });
+                testsupport::StartHeadless();
+                frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW);
+                for (int i = 0; i < 300 && IsWindow(frame.m_hWnd); ++i) platform::PumpMessagesFor(10);
+                platform::PumpMessagesFor(20);
+                ASSERT_EQ(platform::MessageBoxCalls().size(), 1u) << "no message after the close";
+                EXPECT_EQ(Utf16ToUtf8(platform::MessageBoxCalls().front().text), c.text);
+                EXPECT_FALSE(IsWindow(frame.m_hWnd));
+                EXPECT_EQ(frame.App(), nullptr);
+                EXPECT_EQ(MainFrame::Splash().m_hWnd, nullptr);
+                MSG quit{};
+                EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the message loop ends";
+            }
+            testsupport::StopHeadless();
+        }
     }
 }
 
