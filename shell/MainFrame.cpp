@@ -487,6 +487,120 @@ void MainFrame::OnDestroy() {
     PostQuitMessage(0);
 }
 
+void MainFrame::OnSize(LPARAM lParam) {
+    if (LOWORD(lParam) != 0 && HIWORD(lParam) != 0 && Running() != nullptr && ScreenShapeChanged()) {
+        OnScreenShapeChange();
+    }
+}
+
+void MainFrame::OnMeasureItem(MEASUREITEMSTRUCT* measure) {
+    if (measure != nullptr && measure->CtlID == 1002) {
+        measure->itemHeight = 38;
+    }
+}
+
+void MainFrame::OnTimer(HWND window, UINT_PTR id) {
+    if (id == kTimerVoiceKey || id == kTimerGpsStart) {
+        KillTimer(window, id);
+    } else if (id == kTimerDayNight && Running() != nullptr) {
+        m_app->ApplyDayNightBySun(1);
+    }
+}
+
+void MainFrame::OnInitMenuPopup(LPARAM lParam) {
+    // The view menu lists the profiles: a profile copied in meanwhile shows up.
+    if (Running() != nullptr && LOWORD(lParam) == kViewMenu) {
+        m_profiles.Scan();
+    }
+}
+
+void MainFrame::OnStylus(HWND window, UINT message, LPARAM lParam) {
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) {
+        m_stylusDown = message == WM_LBUTTONDOWN;
+    }
+    if (Running() == nullptr) {
+        return;
+    }
+    const int x = static_cast<short>(LOWORD(lParam));
+    const int y = static_cast<short>(HIWORD(lParam));
+    NaviApp& app = *m_app;
+    switch (message) {
+        case WM_LBUTTONDOWN:
+            if (app.m_runMode == kRunMapView) {
+                app.OnStylusDown(window, x, y);
+            } else if (app.m_runMode == kRunNavigationView) {
+                app.NavStylusDown(window, x, y);
+            }
+            break;
+        case WM_LBUTTONUP:
+            if (app.m_runMode == kRunMapView) {
+                app.OnStylusUp(window, x, y);
+            } else if (app.m_runMode == kRunNavigationView) {
+                app.NavStylusUp(window, x, y);
+            }
+            break;
+        default:   // WM_MOUSEMOVE: only a drag over the map view
+            if (m_stylusDown && app.m_runMode == kRunMapView) {
+                app.OnStylusMove(window, x, y);
+            }
+            break;
+    }
+}
+
+void MainFrame::OnStartUpMessage(HWND window) {
+    const int started = StartUp();
+    if (started == 0 && !WindowGone()) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    CloseSplash();
+    if (!WindowGone()) {
+        SetForegroundWindow(window);
+    }
+}
+
+void MainFrame::OnProgramMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_START_UP) {
+        OnStartUpMessage(window);
+        return;
+    }
+    if (message == WM_GPS_START) {
+        OnGpsStart();
+        return;
+    }
+    if (message == WM_RELAYOUT_REDRAW) {
+        ApplyWindowLayout(1);
+    }
+    NaviApp* app = Running();
+    if (app == nullptr) {
+        return;
+    }
+    switch (message) {
+        case WM_SHOW_NAMED_POINT: {
+            const auto* point = reinterpret_cast<const POINT*>(wParam);
+            const auto* name = reinterpret_cast<const WCHAR*>(lParam);
+            if (point != nullptr && name != nullptr) {
+                app->m_recent.Add(1, name, point->x, point->y);
+            }
+            app->ShowPointNamed(point, name);
+            break;
+        }
+        case WM_SHOW_POINT:
+            app->ShowPoint(static_cast<LONG>(wParam), static_cast<LONG>(lParam));
+            break;
+        case WM_RELAYOUT_REDRAW:
+        case WM_REDRAW_MAP:
+            app->Redraw(wParam == 1 ? 2 : 0);
+            break;
+        case WM_RESUMED_AFTER_WAKEUP:
+            if (app->m_runMode == kRunNavigationView) {
+                PostMessageW(window, WM_COMMAND, kCmdMapView, 1);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 LRESULT MainFrame::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
@@ -495,9 +609,7 @@ LRESULT MainFrame::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
             OnDestroy();
             return 0;
         case WM_SIZE:
-            if (LOWORD(lParam) != 0 && HIWORD(lParam) != 0 && Running() != nullptr && ScreenShapeChanged()) {
-                OnScreenShapeChange();
-            }
+            OnSize(lParam);
             return 0;
         case WM_ACTIVATE:
         case WM_ERASEBKGND:
@@ -510,13 +622,9 @@ LRESULT MainFrame::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
         case WM_SETTINGCHANGE:
             SHHandleWMSettingChange(window, wParam, lParam, nullptr);
             return 0;
-        case WM_MEASUREITEM: {
-            auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-            if (measure != nullptr && measure->CtlID == 1002) {
-                measure->itemHeight = 38;
-            }
+        case WM_MEASUREITEM:
+            OnMeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
             return 0;
-        }
         case WM_DRAWITEM:
             OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return 0;
@@ -528,102 +636,27 @@ LRESULT MainFrame::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
             OnCommand(LOWORD(wParam), lParam);
             return 0;
         case WM_TIMER:
-            if (wParam == kTimerVoiceKey || wParam == kTimerGpsStart) {
-                KillTimer(window, wParam);
-            } else if (wParam == kTimerDayNight && Running() != nullptr) {
-                m_app->ApplyDayNightBySun(1);
-            }
+            OnTimer(window, wParam);
             return 0;
         case WM_INITMENUPOPUP:
-            // The view menu lists the profiles: a profile copied in meanwhile shows up.
-            if (Running() != nullptr && LOWORD(lParam) == kViewMenu) {
-                m_profiles.Scan();
-            }
+            OnInitMenuPopup(lParam);
             return 0;
-        case WM_LBUTTONDOWN: {
-            m_stylusDown = true;
-            if (Running() == nullptr) {
-                return 0;
-            }
-            const int x = static_cast<short>(LOWORD(lParam));
-            const int y = static_cast<short>(HIWORD(lParam));
-            if (m_app->m_runMode == kRunMapView) {
-                m_app->OnStylusDown(window, x, y);
-            } else if (m_app->m_runMode == kRunNavigationView) {
-                m_app->NavStylusDown(window, x, y);
-            }
-            return 0;
-        }
-        case WM_LBUTTONUP: {
-            m_stylusDown = false;
-            if (Running() == nullptr) {
-                return 0;
-            }
-            const int x = static_cast<short>(LOWORD(lParam));
-            const int y = static_cast<short>(HIWORD(lParam));
-            if (m_app->m_runMode == kRunMapView) {
-                m_app->OnStylusUp(window, x, y);
-            } else if (m_app->m_runMode == kRunNavigationView) {
-                m_app->NavStylusUp(window, x, y);
-            }
-            return 0;
-        }
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
         case WM_MOUSEMOVE:
-            if (m_stylusDown && Running() != nullptr && m_app->m_runMode == kRunMapView) {
-                m_app->OnStylusMove(window, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-            }
+            OnStylus(window, message, lParam);
             return 0;
         case WM_HOTKEY:
             OnHotKey(wParam, lParam);
             return 0;
-        case WM_START_UP: {
-            const int started = StartUp();
-            if (started == 0 && !WindowGone()) {
-                PostMessageW(window, WM_CLOSE, 0, 0);
-            }
-            CloseSplash();
-            if (!WindowGone()) {
-                SetForegroundWindow(window);
-            }
-            break;
-        }
-        case WM_SHOW_NAMED_POINT:
-            if (Running() != nullptr) {
-                const auto* point = reinterpret_cast<const POINT*>(wParam);
-                const auto* name = reinterpret_cast<const WCHAR*>(lParam);
-                if (point != nullptr && name != nullptr) {
-                    m_app->m_recent.Add(1, name, point->x, point->y);
-                }
-                m_app->ShowPointNamed(point, name);
-            }
-            break;
-        case WM_SHOW_POINT:
-            if (Running() != nullptr) {
-                m_app->ShowPoint(static_cast<LONG>(wParam), static_cast<LONG>(lParam));
-            }
-            break;
-        case WM_RELAYOUT_REDRAW:
-            ApplyWindowLayout(1);
-            [[fallthrough]];
-        case WM_REDRAW_MAP:
-            if (Running() != nullptr) {
-                m_app->Redraw(wParam == 1 ? 2 : 0);
-            }
-            break;
-        case WM_RESUMED_AFTER_WAKEUP:
-            if (Running() != nullptr && m_app->m_runMode == kRunNavigationView) {
-                PostMessageW(window, WM_COMMAND, kCmdMapView, 1);
-            }
-            break;
-        case WM_GPS_START:
-            OnGpsStart();
-            break;
         case WM_BRING_TO_FRONT:
             SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(window) | 1));
             return 0;
         default:
             break;
     }
+    // The program's own messages end in the default procedure, as every message not taken above.
+    OnProgramMessage(window, message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
 }
 

@@ -57,8 +57,18 @@ public:
     static StartMenuWindow& StartMenu();
 
 private:
+    // One handler per group of messages.
     int OnCreate(HWND window);
     void OnDestroy();
+    void OnSize(LPARAM lParam);
+    void OnMeasureItem(MEASUREITEMSTRUCT* measure);
+    void OnTimer(HWND window, UINT_PTR id);
+    void OnInitMenuPopup(LPARAM lParam);
+    // WM_LBUTTONDOWN, WM_LBUTTONUP and WM_MOUSEMOVE, in client coordinates.
+    void OnStylus(HWND window, UINT message, LPARAM lParam);
+    // The program's own messages (WM_SHOW_NAMED_POINT to WM_GPS_START).
+    void OnProgramMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void OnStartUpMessage(HWND window);
     void OnCommand(int command, LPARAM lParam);
     void OnKey(WPARAM key);
     void OnHotKey(WPARAM id, LPARAM lParam);
