@@ -9,6 +9,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -377,6 +380,79 @@ TEST_F(ProgramTest, TheProgramClosesInOrderOnTermination) {
     ReadRegString(registry, kRootKeyPath, u"InstallMode", mode, sizeof(mode));
     EXPECT_EQ(Utf16ToUtf8(mode), "Run") << "the first run wrote its defaults";
     EXPECT_NE(ReadRegDword(registry, kInitKeyPath, u"MapViewGisX"), 0u) << "the view was saved";
+}
+
+// Ctrl+C and SIGTERM work at every moment: a program started as its own process and waiting at a
+// start-up message (inside the window's creation, or inside the start-up run from the loop)
+// ends in order on either of them.
+TEST_F(ProgramTest, SignalsEndAProgramWaitingAtAStartUpMessage) {
+    struct Case {
+        const char* name;
+        RootOptions options;
+        const char* damagedMap;   // written with junk into the root, or nullptr
+        int signal;
+    };
+    const Case cases[] = {
+        {"no resource library, SIGTERM", RootOptions{.resourceLibraries = false}, nullptr, SIGTERM},
+        {"no resource library, Ctrl+C", RootOptions{.resourceLibraries = false}, nullptr, SIGINT},
+        {"a damaged map, SIGTERM", RootOptions{.map = false}, "Program Files/TarvomaQ37/Demo.Q37", SIGTERM},
+        {"a damaged map, Ctrl+C", RootOptions{.map = false}, "Program Files/TarvomaQ37/Demo.Q37", SIGINT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScopedDeviceRoot caseRoot;
+        ASSERT_TRUE(PrepareRoot(caseRoot, c.options));
+        if (c.damagedMap != nullptr) testsupport::WriteText(caseRoot.HostPath(c.damagedMap), "not a map");
+        const std::string registryFile = caseRoot.HostPath(platform::kRegistryFileName);
+        const std::string rootArg = caseRoot.Path();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            execl(TARVOMA_PROGRAM, TARVOMA_PROGRAM, "--headless", "--root", rootArg.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // A process outside this one's clock. It takes the signal once the entry has blocked it
+        // for its signal thread; with a map to open, the start-up has then written the first
+        // run's defaults and opens the map next. Nothing looks for messages before the box's
+        // own loop in either case, so that loop is where the close is handled.
+        const auto waitFor = [](const std::function<bool()>& ready) {
+            for (int i = 0; i < 400 && !ready(); ++i) usleep(25000);
+            return ready();
+        };
+        EXPECT_TRUE(waitFor([child] {
+            std::ifstream status("/proc/" + std::to_string(child) + "/status");
+            for (std::string line; std::getline(status, line);) {
+                if (line.rfind("SigBlk:", 0) == 0) {
+                    const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
+                    return (blocked & (1ull << (SIGTERM - 1))) != 0;
+                }
+            }
+            return false;
+        }));
+        if (c.damagedMap != nullptr) {
+            EXPECT_TRUE(waitFor([&registryFile] {
+                std::ifstream in(registryFile);
+                const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+                return text.find("\"InstallMode\"=\"Run\"") != std::string::npos;
+            }));
+        }
+        kill(child, c.signal);
+        int status = 0;
+        pid_t ended = 0;
+        for (int i = 0; i < 800 && ended == 0; ++i) {
+            ended = waitpid(child, &status, WNOHANG);
+            if (ended == 0) usleep(25000);
+        }
+        if (ended == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "the signal left the program waiting";
+            continue;
+        }
+        ASSERT_EQ(ended, child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not by the program";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 }  // namespace
