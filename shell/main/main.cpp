@@ -94,6 +94,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 // the first window exists. SIGUSR1 ends that thread.
 class CloseOnSignal {
 public:
+    static constexpr const char* kThreadName = "close-on-signal";
+
     CloseOnSignal() {
         sigemptyset(&m_signals);
         sigaddset(&m_signals, SIGINT);
@@ -101,6 +103,7 @@ public:
         sigaddset(&m_signals, SIGUSR1);
         pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
         m_thread = std::thread([this] {
+            pthread_setname_np(pthread_self(), kThreadName);   // as ps and debuggers list it
             for (;;) {
                 int received = 0;
                 if (sigwait(&m_signals, &received) != 0 || m_done) return;

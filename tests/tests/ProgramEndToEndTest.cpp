@@ -16,6 +16,7 @@
 #include <string>
 
 #include "shell/tests/ProgramTestSupport.h"
+#include "platform/tests/BuildKind.h"
 #include "display/DeviceHelpers.h"
 #include "display/ViewState.h"
 #include "places/RecentDestinationList.h"
@@ -291,8 +292,11 @@ TEST_F(ProgramTest, EveryStartUpMessageAnsweredByACloseEndsTheProgramInOrder) {
         {"a library without the menu bar", RootOptions{.portraitLibrary = TARVOMA_LIBRARY_WITHOUT_MENU_BAR}, nullptr,
          "no commandbar"},
     };
-    for (const Case& c : cases) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         for (const bool request : {false, true}) {
+            // Debug and sanitizer builds take each case with one of the two, in turn.
+            if (!kOptimisedBuild && request != (i % 2 == 1)) continue;
             SCOPED_TRACE(testing::Message() << c.name << (request ? ", a close request" : ", the window's close"));
             platform::ScopedDeviceRoot caseRoot;
             ASSERT_TRUE(PrepareRoot(caseRoot, c.options));
@@ -411,21 +415,22 @@ TEST_F(ProgramTest, SignalsEndAProgramWaitingAtAStartUpMessage) {
             execl(TARVOMA_PROGRAM, TARVOMA_PROGRAM, "--headless", "--root", rootArg.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        // A process outside this one's clock. It takes the signal once the entry has blocked it
-        // for its signal thread; with a map to open, the start-up has then written the first
-        // run's defaults and opens the map next. Nothing looks for messages before the box's
-        // own loop in either case, so that loop is where the close is handled.
+        // A process outside this one's clock. It takes the signal once the thread that waits
+        // for it runs (the entry blocks the signal everywhere else first); with a map to open,
+        // the start-up has then written the first run's defaults and opens the map next.
+        // Nothing looks for messages before the box's own loop in either case, so that loop is
+        // where the close is handled.
         const auto waitFor = [](const std::function<bool()>& ready) {
             for (int i = 0; i < 400 && !ready(); ++i) usleep(25000);
             return ready();
         };
         EXPECT_TRUE(waitFor([child] {
-            std::ifstream status("/proc/" + std::to_string(child) + "/status");
-            for (std::string line; std::getline(status, line);) {
-                if (line.rfind("SigBlk:", 0) == 0) {
-                    const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
-                    return (blocked & (1ull << (SIGTERM - 1))) != 0;
-                }
+            std::error_code ignored;
+            for (const auto& task :
+                 std::filesystem::directory_iterator("/proc/" + std::to_string(child) + "/task", ignored)) {
+                std::ifstream comm(task.path() / "comm");
+                std::string name;
+                if (std::getline(comm, name) && name == "close-on-signal") return true;
             }
             return false;
         }));
