@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/GdiObjects.h"
 #include "winuser.h"
 #include "wstr.h"
 
@@ -84,26 +85,26 @@ void DrawColorText(HDC dc, const WCHAR* text, const RECT& rect, COLORREF colour,
 }
 
 LONG DrawTitleBox(HDC dc, RECT& rect, const WCHAR* title, const WCHAR* secondLine) {
-    HFONT font = CreatePointFont(dc, 10, FW_BOLD);
-    HGDIOBJ previousFont = SelectObject(dc, font);
     if (title == nullptr) title = u"";
-    SIZE extent = {};
-    int fit = 0;
-    GetTextExtentExPointW(dc, title, static_cast<int>(WStrLen(title)), 0, &fit, nullptr, &extent);
-    const LONG h = extent.cy;
-
-    COLORREF previousText = SetTextColor(dc, GetSysColor(COLOR_ACTIVECAPTION));
-    COLORREF previousBack = SetBkColor(dc, GetSysColor(COLOR_STATIC));
-    RECT titleRect{rect.left + 6, rect.top + 6, rect.right, rect.top + h + 12};
-    DrawTextW(dc, title, -1, &titleRect, DT_SINGLELINE);
-
-    const LONG line = rect.top + h + 12;
-    RECT rule{rect.left, line, rect.right, line + 1};
-    FillRect(dc, &rule, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    SelectObject(dc, previousFont);
-    DeleteObject(font);
-    SetTextColor(dc, previousText);
-    SetBkColor(dc, previousBack);
+    LONG h = 0;
+    LONG line = 0;
+    {
+        // The title in bold, caption-coloured; the font and colours are given back after the rule.
+        const OwnedFont font(CreatePointFont(dc, 10, FW_BOLD));
+        const SavedDc saved(dc);
+        SelectObject(dc, font.Get());
+        SIZE extent = {};
+        int fit = 0;
+        GetTextExtentExPointW(dc, title, static_cast<int>(WStrLen(title)), 0, &fit, nullptr, &extent);
+        h = extent.cy;
+        SetTextColor(dc, GetSysColor(COLOR_ACTIVECAPTION));
+        SetBkColor(dc, GetSysColor(COLOR_STATIC));
+        RECT titleRect{rect.left + 6, rect.top + 6, rect.right, rect.top + h + 12};
+        DrawTextW(dc, title, -1, &titleRect, DT_SINGLELINE);
+        line = rect.top + h + 12;
+        RECT rule{rect.left, line, rect.right, line + 1};
+        FillRect(dc, &rule, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
     SetTextColor(dc, GetSysColor(COLOR_STATICTEXT));
 
     LONG bottom = line + 1;
@@ -117,16 +118,14 @@ LONG DrawTitleBox(HDC dc, RECT& rect, const WCHAR* title, const WCHAR* secondLin
 }
 
 void DrawRectOutline(HDC dc, const RECT& rect, int penWidth, COLORREF colour) {
-    HPEN pen = CreatePen(PS_SOLID, penWidth, colour);
-    HGDIOBJ previous = SelectObject(dc, pen);
+    const OwnedPen pen(CreatePen(PS_SOLID, penWidth, colour));
+    const SelectedObject selected(dc, pen.Get());
     const POINT outline[5] = {{rect.left, rect.top},
                               {rect.right, rect.top},
                               {rect.right, rect.bottom},
                               {rect.left, rect.bottom},
                               {rect.left, rect.top}};
     Polyline(dc, outline, 5);
-    SelectObject(dc, previous);
-    DeleteObject(pen);
 }
 
 HBITMAP RotateBitmap(HDC dc, HBITMAP source, double angle, COLORREF background) {
@@ -138,17 +137,13 @@ HBITMAP RotateBitmap(HDC dc, HBITMAP source, double angle, COLORREF background) 
 
     // A 24-bit copy of the source, so its bytes can be read whatever the source's depth.
     BYTE* sourceBits = nullptr;
-    HBITMAP copy = Create24BitSection(dc, w, h, &sourceBits);
-    if (copy == nullptr) return nullptr;
-    HDC from = CreateCompatibleDC(dc);
-    HDC to = CreateCompatibleDC(dc);
-    HGDIOBJ fromHeld = SelectObject(from, source);
-    HGDIOBJ toHeld = SelectObject(to, copy);
-    BitBlt(to, 0, 0, w, h, from, 0, 0, SRCCOPY);
-    SelectObject(from, fromHeld);
-    SelectObject(to, toHeld);
-    DeleteDC(from);
-    DeleteDC(to);
+    const OwnedBitmap copy(Create24BitSection(dc, w, h, &sourceBits));
+    if (!copy) return nullptr;
+    {
+        const BitmapDc from(dc, source);
+        const BitmapDc to(dc, copy.Get());
+        BitBlt(to.Dc(), 0, 0, w, h, from.Dc(), 0, 0, SRCCOPY);
+    }
 
     const float c = std::cos(static_cast<float>(angle));
     const float s = std::sin(static_cast<float>(angle));
@@ -188,6 +183,5 @@ HBITMAP RotateBitmap(HDC dc, HBITMAP source, double angle, COLORREF background) 
             }
         }
     }
-    DeleteObject(copy);
     return rotated;
 }

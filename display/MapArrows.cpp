@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "display/GdiObjects.h"
+
 namespace {
 
 constexpr double kDegreesToRadians = 0.017453292519943295;
@@ -10,15 +12,11 @@ constexpr double kRadiansToTurns = 0.15915494309189535;   // 1 / (2 pi)
 LONG Trunc(double value) { return static_cast<LONG>(value); }
 
 void FillTriangle(HDC dc, const POINT (&corners)[3], COLORREF outline, COLORREF fill) {
-    HBRUSH brush = CreateSolidBrush(fill);
-    HPEN pen = CreatePen(PS_SOLID, 1, outline);
-    HGDIOBJ heldBrush = SelectObject(dc, brush);
-    HGDIOBJ heldPen = SelectObject(dc, pen);
+    const OwnedBrush brush(CreateSolidBrush(fill));
+    const OwnedPen pen(CreatePen(PS_SOLID, 1, outline));
+    const SelectedObject brushSelected(dc, brush.Get());
+    const SelectedObject penSelected(dc, pen.Get());
     Polygon(dc, corners, 3);
-    SelectObject(dc, heldBrush);
-    SelectObject(dc, heldPen);
-    DeleteObject(brush);
-    DeleteObject(pen);
 }
 
 }  // namespace
@@ -55,12 +53,10 @@ void DrawSegmentArrow(HDC dc, LONG x1, LONG y1, LONG x2, LONG y2, int tailWidth,
     };
     FillTriangle(dc, corners, outline, fill);
     if (tailWidth != 0) {
-        HPEN pen = CreatePen(PS_SOLID, tailWidth, outline);
-        HGDIOBJ held = SelectObject(dc, pen);
+        const OwnedPen pen(CreatePen(PS_SOLID, tailWidth, outline));
+        const SelectedObject selected(dc, pen.Get());
         MoveToEx(dc, mx, my, nullptr);
         LineTo(dc, mx - Trunc(length * std::cos(a)), my + Trunc(length * std::sin(a)));
-        SelectObject(dc, held);
-        DeleteObject(pen);
     }
 }
 

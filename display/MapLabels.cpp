@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "display/DrawHelpers.h"
+#include "display/GdiObjects.h"
 #include "display/LabelOccupancy.h"
 #include "display/MapRenderer.h"
 #include "display/PlanView.h"
@@ -49,23 +51,20 @@ void DrawCallout(HDC dc, const WCHAR* text, LONG ax, LONG ay, SIZE extent, const
     const RECT box{ax - 12, ay - extent.cy - 10, ax + extent.cx - 8, ay - 9};
     const COLORREF edge = RGB(143, 0, 0);
     if (halo) {
-        HBRUSH paper = CreateSolidBrush(font.haloColour);
-        FillRect(dc, &box, paper);
-        DeleteObject(paper);
+        const OwnedBrush paper(CreateSolidBrush(font.haloColour));
+        FillRect(dc, &box, paper.Get());
     } else {
         FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
     DrawRectOutline(dc, RECT{box.left, box.top, box.right - 1, box.bottom - 1}, 1, edge);
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    HPEN pen = CreatePen(PS_SOLID, 1, edge);
-    HGDIOBJ heldBrush = SelectObject(dc, red);
-    HGDIOBJ heldPen = SelectObject(dc, pen);
-    const POINT pointer[3] = {{ax - 5, box.bottom}, {ax, ay}, {ax + 5, box.bottom}};
-    Polygon(dc, pointer, 3);
-    SelectObject(dc, heldBrush);
-    SelectObject(dc, heldPen);
-    DeleteObject(red);
-    DeleteObject(pen);
+    {
+        const OwnedBrush red(CreateSolidBrush(RGB(255, 0, 0)));
+        const OwnedPen pen(CreatePen(PS_SOLID, 1, edge));
+        const SelectedObject brushSelected(dc, red.Get());
+        const SelectedObject penSelected(dc, pen.Get());
+        const POINT pointer[3] = {{ax - 5, box.bottom}, {ax, ay}, {ax + 5, box.bottom}};
+        Polygon(dc, pointer, 3);
+    }
     DrawLabel(dc, text, box, font, halo);
 }
 
@@ -163,8 +162,8 @@ void DrawRoadNames(MapRenderer& renderer, HDC dc) {
     const DWORD style = ReadRegDword(renderer.m_registry, kOptionKeyPath, u"DrawTextOut");
     if (style > 1) return;
     const RECT client = renderer.ClientRect();
-    HFONT font = nullptr;
-    HGDIOBJ heldFont = nullptr;
+    OwnedFont font;
+    const SavedDc saved(dc);   // made after the font, so it deselects the font before it goes
     int fontClass = -1;
     int labelled = 0;
     WCHAR text[kNameChars + 1];
@@ -176,11 +175,10 @@ void DrawRoadNames(MapRenderer& renderer, HDC dc) {
         const int count = entry.record.pointCount;
         if (count <= 0) continue;
         if (k != fontClass) {
-            HFONT made = CreatePointFont(dc, roadFont->points, FontWeight(*roadFont));
-            HGDIOBJ previous = SelectObject(dc, made);
-            if (heldFont == nullptr) heldFont = previous;
-            if (font != nullptr) DeleteObject(font);
-            font = made;
+            // The new font is selected before the one it replaces is deleted.
+            OwnedFont made(CreatePointFont(dc, roadFont->points, FontWeight(*roadFont)));
+            SelectObject(dc, made.Get());
+            font = std::move(made);
             fontClass = k;
         }
         const bool halo = FontHasHalo(*roadFont);
@@ -210,8 +208,6 @@ void DrawRoadNames(MapRenderer& renderer, HDC dc) {
         ++labelled;
         if (labelled >= level->roadLabelLimit) break;
     }
-    if (heldFont != nullptr) SelectObject(dc, heldFont);
-    if (font != nullptr) DeleteObject(font);
 }
 
 namespace {
@@ -222,8 +218,8 @@ void DrawPlainNames(MapRenderer& renderer, HDC dc, const Entry* entries, int cou
                     Anchor anchor) {
     LabelOccupancy* labels = renderer.m_labels.get();
     if (font.points == 0 || labels == nullptr) return;
-    HFONT made = CreatePointFont(dc, font.points, FontWeight(font));
-    HGDIOBJ held = SelectObject(dc, made);
+    const OwnedFont made(CreatePointFont(dc, font.points, FontWeight(font)));
+    const SelectedObject selected(dc, made.Get());
     int drawn = 0;
     WCHAR text[kNameChars + 1];
     for (int i = 0; i < count; ++i) {
@@ -237,8 +233,6 @@ void DrawPlainNames(MapRenderer& renderer, HDC dc, const Entry* entries, int cou
         DrawLabel(dc, text, rect, font, FontHasHalo(font));
         if (drawn++ >= limit) break;
     }
-    SelectObject(dc, held);
-    DeleteObject(made);
 }
 
 }  // namespace

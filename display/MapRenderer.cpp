@@ -12,11 +12,6 @@ HBITMAP LoadOwnBitmap(HINSTANCE instance, int id) { return LoadBitmapW(instance,
 
 }  // namespace
 
-void OwnedBitmap::Reset(HBITMAP bitmap) {
-    if (m_bitmap != nullptr && m_bitmap != bitmap) DeleteObject(m_bitmap);
-    m_bitmap = bitmap;
-}
-
 int ScreenShapeNow() { return static_cast<int>(CurrentScreenShape()); }
 
 MapRenderer::MapRenderer() {

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "display/GdiObjects.h"
 #include "display/OffscreenCanvas.h"
 #include "display/PerspectiveProjection.h"
 #include "display/PointBuffer.h"
@@ -62,21 +63,6 @@ inline constexpr int kBitmapCompassMask = 284;
 inline constexpr int kPatternBitmapCount = 12;
 // The strip at the bottom of the map window that the status bar and the bottom panel cover.
 inline constexpr int kBottomStripHeight = 26;
-
-// An owned GDI bitmap.
-class OwnedBitmap {
-public:
-    OwnedBitmap() = default;
-    ~OwnedBitmap() { Reset(); }
-    OwnedBitmap(const OwnedBitmap&) = delete;
-    OwnedBitmap& operator=(const OwnedBitmap&) = delete;
-    void Reset(HBITMAP bitmap = nullptr);
-    HBITMAP Get() const { return m_bitmap; }
-    explicit operator bool() const { return m_bitmap != nullptr; }
-
-private:
-    HBITMAP m_bitmap = nullptr;
-};
 
 class MapRenderer {
 public:

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "display/DrawHelpers.h"
+#include "display/GdiObjects.h"
 #include "display/LabelOccupancy.h"
 #include "display/MapArrows.h"
 #include "display/MapRenderer.h"
@@ -23,44 +24,6 @@ namespace {
 
 constexpr int kAreaSectionKind = 2;
 constexpr int kPoiCellSizes[3] = {6, 12, 24};
-
-// A memory device context holding one bitmap for as long as it lives.
-class SelectedBitmap {
-public:
-    SelectedBitmap(HDC reference, HBITMAP bitmap) {
-        if (bitmap == nullptr) return;
-        m_dc = CreateCompatibleDC(reference);
-        if (m_dc != nullptr) m_held = SelectObject(m_dc, bitmap);
-    }
-    ~SelectedBitmap() {
-        if (m_dc == nullptr) return;
-        SelectObject(m_dc, m_held);
-        DeleteDC(m_dc);
-    }
-    SelectedBitmap(const SelectedBitmap&) = delete;
-    SelectedBitmap& operator=(const SelectedBitmap&) = delete;
-    HDC Dc() const { return m_dc; }
-
-private:
-    HDC m_dc = nullptr;
-    HGDIOBJ m_held = nullptr;
-};
-
-// A memory device context compatible with the map window's.
-HDC WindowCompatibleDc(HWND window) {
-    HDC windowDc = GetDC(window);
-    HDC dc = CreateCompatibleDC(windowDc);
-    ReleaseDC(window, windowDc);
-    return dc;
-}
-
-template <typename Handle, size_t N>
-void DeleteAll(std::array<Handle, N>& handles) {
-    for (Handle& handle : handles) {
-        if (handle != nullptr) DeleteObject(handle);
-        handle = nullptr;
-    }
-}
 
 HPEN MakeStylePen(BYTE width, COLORREF colour) {
     if (width == 0) return nullptr;
@@ -97,10 +60,9 @@ int EntryPoints(MapRenderer& renderer, const DisplayLists& lists, const FeatureD
 void FillBackground(MapRenderer& renderer, HDC dc) {
     const LevelStyle* level = renderer.Level();
     if (level == nullptr) return;
-    HBRUSH brush = CreateSolidBrush(level->background);
+    const OwnedBrush brush(CreateSolidBrush(level->background));
     const RECT rect{0, 0, renderer.ScreenWidth(), renderer.ScreenHeight()};
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
+    FillRect(dc, &rect, brush.Get());
 }
 
 void DrawAreas(MapRenderer& renderer, HDC dc) {
@@ -109,77 +71,69 @@ void DrawAreas(MapRenderer& renderer, HDC dc) {
     const StyleTable* table = renderer.Table();
     if (lists == nullptr || level == nullptr || table == nullptr || renderer.m_database == nullptr) return;
     const int classes = std::min(renderer.m_database->SectionCount(kAreaSectionKind), kStyleAreaClassCount);
-    std::array<HPEN, kStyleAreaClassCount> pens{};
-    std::array<HBRUSH, kStyleAreaClassCount> brushes{};
+    std::array<OwnedPen, kStyleAreaClassCount> pens;
+    std::array<OwnedBrush, kStyleAreaClassCount> brushes;
     for (int k = 0; k < classes; ++k) {
         const AreaClassStyle* area = level->Area(k);
         const COLORREF colour = table->AreaColour(k);
         switch (StyleNibble(area->style)) {
         case kAreaStyleSolid:
-            brushes[k] = CreateSolidBrush(colour);
-            pens[k] = CreatePen(PS_SOLID, 1, colour);
+            brushes[k].Reset(CreateSolidBrush(colour));
+            pens[k].Reset(CreatePen(PS_SOLID, 1, colour));
             break;
         case kAreaStylePattern:
-            pens[k] = CreatePen(PS_SOLID, 1, colour);
+            pens[k].Reset(CreatePen(PS_SOLID, 1, colour));
             if (area->pattern < kPatternBitmapCount && renderer.m_patterns[area->pattern]) {
-                brushes[k] = CreatePatternBrush(renderer.m_patterns[area->pattern].Get());
+                brushes[k].Reset(CreatePatternBrush(renderer.m_patterns[area->pattern].Get()));
             }
             break;
         default:
             break;
         }
     }
-    HGDIOBJ heldPen = GetCurrentObject(dc, OBJ_PEN);
-    HGDIOBJ heldBrush = GetCurrentObject(dc, OBJ_BRUSH);
+    const SavedDc saved(dc);   // made after the pens and brushes, so it deselects them before they go
     // From the last entry to the first, so that the first ends on top.
     for (int i = lists->areaCount - 1; i >= 0; --i) {
         const FeatureDisplayEntry& entry = lists->areas[i];
         const int k = entry.record.featureClass;
-        if (k >= kStyleAreaClassCount || pens[k] == nullptr || brushes[k] == nullptr) continue;
+        if (k >= kStyleAreaClassCount || !pens[k] || !brushes[k]) continue;
         const int count = EntryPoints(renderer, *lists, entry);
         if (count < 0) break;   // damaged geometry: the rest of the layer is left out
-        SelectObject(dc, pens[k]);
-        SelectObject(dc, brushes[k]);
+        SelectObject(dc, pens[k].Get());
+        SelectObject(dc, brushes[k].Get());
         Polygon(dc, renderer.m_scratch.get(), count);
     }
-    SelectObject(dc, heldPen);
-    SelectObject(dc, heldBrush);
-    DeleteAll(pens);
-    DeleteAll(brushes);
 }
 
 void DrawRoads(MapRenderer& renderer, HDC dc) {
     const DisplayLists* lists = renderer.Lists();
     const LevelStyle* level = renderer.Level();
     if (lists == nullptr || level == nullptr) return;
-    std::array<HPEN, kStyleRoadClassCount> casings{};
-    std::array<HPEN, kStyleRoadClassCount> inners{};
+    std::array<OwnedPen, kStyleRoadClassCount> casings;
+    std::array<OwnedPen, kStyleRoadClassCount> inners;
     for (int k = 0; k < kStyleRoadClassCount; ++k) {
         const RoadClassStyle& road = level->roads[k];
-        casings[k] = MakeStylePen(road.casingWidth, road.casingColour);
-        inners[k] = MakeStylePen(road.innerWidth, road.innerColour);
+        casings[k].Reset(MakeStylePen(road.casingWidth, road.casingColour));
+        inners[k].Reset(MakeStylePen(road.innerWidth, road.innerColour));
     }
-    HGDIOBJ heldPen = GetCurrentObject(dc, OBJ_PEN);
+    const SavedDc saved(dc);
     // Every casing first, so that no casing covers another road's inner line.
     for (const auto* pens : {&casings, &inners}) {
         bool damaged = false;
         for (int i = lists->lineCount - 1; i >= 0 && !damaged; --i) {
             const FeatureDisplayEntry& entry = lists->lines[i];
             const int k = entry.record.featureClass;
-            if (k >= kStyleRoadClassCount || (*pens)[k] == nullptr) continue;
+            if (k >= kStyleRoadClassCount || !(*pens)[k]) continue;
             const int count = EntryPoints(renderer, *lists, entry);
             if (count < 0) {
                 damaged = true;
                 continue;
             }
-            SelectObject(dc, (*pens)[k]);
+            SelectObject(dc, (*pens)[k].Get());
             Polyline(dc, renderer.m_scratch.get(), count);
         }
         if (damaged) break;
     }
-    SelectObject(dc, heldPen);
-    DeleteAll(casings);
-    DeleteAll(inners);
 }
 
 void DrawOneWayArrows(MapRenderer& renderer, HDC dc) {
@@ -219,16 +173,15 @@ void DrawMapExtentBorder(MapRenderer& renderer, HDC dc) {
     const MapPoint first = database->WorldToScreen(header.boundaryX1, header.boundaryY1);
     const MapPoint second = database->WorldToScreen(header.boundaryX2, header.boundaryY2);
     const RECT client = renderer.ClientRect();
-    HBRUSH brush = CreateSolidBrush(level->background);
+    const OwnedBrush brush(CreateSolidBrush(level->background));
     auto fill = [&](LONG l, LONG t, LONG r, LONG b) {
         const RECT strip{l, t, r, b};
-        FillRect(dc, &strip, brush);
+        FillRect(dc, &strip, brush.Get());
     };
     if (first.x >= 0) fill(client.left, client.top, first.x, client.bottom);
     if (first.y < client.bottom) fill(client.left, first.y, client.right, client.bottom);
     if (second.x < client.right) fill(second.x, client.top, client.right, client.bottom);
     if (client.top < second.y) fill(client.left, client.top, client.right, second.y);
-    DeleteObject(brush);
     const POINT frame[5] = {{second.x, second.y}, {second.x, first.y}, {first.x, first.y}, {first.x, second.y},
                             {second.x, second.y}};
     Polyline(dc, frame, 5);
@@ -238,7 +191,7 @@ void DrawPoiIcons(MapRenderer& renderer, HDC dc) {
     const DisplayLists* lists = renderer.Lists();
     const LevelStyle* level = renderer.Level();
     if (lists == nullptr || level == nullptr) return;
-    SelectedBitmap strips[3] = {{dc, renderer.m_poiIcons[0].Get()},
+    BitmapDc strips[3] = {{dc, renderer.m_poiIcons[0].Get()},
                                 {dc, renderer.m_poiIcons[1].Get()},
                                 {dc, renderer.m_poiIcons[2].Get()}};
     int cells[3];
@@ -264,9 +217,9 @@ void DrawUserPoints(MapRenderer& renderer, HDC dc) {
     MapDatabase* database = renderer.m_database;
     if (store == nullptr || store->Count() == 0 || level == nullptr || database == nullptr) return;
     constexpr int kHomeCell = 40;
-    SelectedBitmap home(dc, renderer.m_home.Get());
+    BitmapDc home(dc, renderer.m_home.Get());
     const int homeCells = StripCells(renderer.m_home, kHomeCell);
-    SelectedBitmap strips[3] = {{dc, renderer.m_poiIcons[0].Get()},
+    BitmapDc strips[3] = {{dc, renderer.m_poiIcons[0].Get()},
                                 {dc, renderer.m_poiIcons[1].Get()},
                                 {dc, renderer.m_poiIcons[2].Get()}};
     int cells[3];
@@ -310,11 +263,11 @@ void DrawUserPoints(MapRenderer& renderer, HDC dc) {
 
 void MapRenderer::DrawBaseMap() {
     if (!m_base) return;
-    HDC dc = WindowCompatibleDc(m_window);
+    const BitmapDc base(WindowDc(m_window).Dc(), m_base.Get());
+    HDC dc = base.Dc();
     if (dc == nullptr) return;
-    HGDIOBJ held = SelectObject(dc, m_base.Get());
     FillBackground(*this, dc);
-    const int previousMode = SetBkMode(dc, TRANSPARENT);
+    SetBkMode(dc, TRANSPARENT);
     if (m_labels) {
         RECT bounds = ClientRect();
         bounds.bottom -= kBottomStripHeight;
@@ -331,24 +284,16 @@ void MapRenderer::DrawBaseMap() {
     DrawAreaNames(*this, dc);
     DrawPoiNames(*this, dc);
     DrawUserPoints(*this, dc);
-    SetBkMode(dc, previousMode);
-    SelectObject(dc, held);
-    DeleteDC(dc);
 }
 
 void MapRenderer::ComposeMap(int blink, int marks) {
     (void)blink;
     (void)marks;
     if (!m_base || !m_composite) return;
-    HDC dc = WindowCompatibleDc(m_window);
-    if (dc == nullptr) return;
-    HGDIOBJ held = SelectObject(dc, m_composite.Get());
-    {
-        SelectedBitmap base(dc, m_base.Get());
-        BitBlt(dc, 0, 0, ScreenWidth(), ScreenHeight(), base.Dc(), 0, 0, SRCCOPY);
-    }
-    SelectObject(dc, held);
-    DeleteDC(dc);
+    const BitmapDc composite(WindowDc(m_window).Dc(), m_composite.Get());
+    if (composite.Dc() == nullptr) return;
+    const BitmapDc base(composite.Dc(), m_base.Get());
+    BitBlt(composite.Dc(), 0, 0, ScreenWidth(), ScreenHeight(), base.Dc(), 0, 0, SRCCOPY);
 }
 
 void MapRenderer::BlitPanned(HDC dc, int dx, int dy) {
@@ -356,18 +301,17 @@ void MapRenderer::BlitPanned(HDC dc, int dx, int dy) {
     const LONG h = ScreenHeight();
     const LevelStyle* level = Level();
     if (level != nullptr) {
-        HBRUSH brush = CreateSolidBrush(level->background);
+        const OwnedBrush brush(CreateSolidBrush(level->background));
         const RECT columns = dx < 0 ? RECT{0, 0, -dx, h} : RECT{w - dx, 0, w, h};
-        FillRect(dc, &columns, brush);
+        FillRect(dc, &columns, brush.Get());
         // The rows, over the columns the first strip leaves.
         const LONG left = dx < 0 ? -dx : 0;
         const LONG right = dx < 0 ? w : w - dx;
         const RECT rows = dy < 0 ? RECT{left, 0, right, -dy} : RECT{left, h - dy, right, h};
-        FillRect(dc, &rows, brush);
-        DeleteObject(brush);
+        FillRect(dc, &rows, brush.Get());
     }
     if (!m_composite) return;
-    SelectedBitmap composite(dc, m_composite.Get());
+    BitmapDc composite(dc, m_composite.Get());
     BitBlt(dc, -dx, -dy, w, h, composite.Dc(), 0, 0, SRCCOPY);
 }
 
@@ -378,7 +322,7 @@ void MapRenderer::DrawMeasureBox(HDC dc, const RECT& rect) {
     const double diagonal = std::sqrt(static_cast<double>(mx) * mx + static_cast<double>(my) * my);
     constexpr RECT kPanel{10, 3, 140, 38};
     if (m_composite) {
-        SelectedBitmap composite(dc, m_composite.Get());
+        BitmapDc composite(dc, m_composite.Get());
         const LONG w = kPanel.right - kPanel.left;
         const LONG h = kPanel.bottom - kPanel.top;
         if (composite.Dc() != nullptr && m_canvas.CopyToCanvas(composite.Dc(), kPanel.left, kPanel.top, w, h)) {
@@ -386,22 +330,24 @@ void MapRenderer::DrawMeasureBox(HDC dc, const RECT& rect) {
             LONG usedW = 0, usedH = 0;
             HBITMAP image = m_canvas.DetachCanvas(&usedW, &usedH);
             if (image != nullptr) {
-                SelectedBitmap tinted(dc, image);
+                BitmapDc tinted(dc, image);
                 BitBlt(dc, kPanel.left, kPanel.top, usedW, usedH, tinted.Dc(), 0, 0, SRCCOPY);
             }
             m_canvas.ReattachCanvas();
         }
     }
-    const int previousMode = SetBkMode(dc, TRANSPARENT);
-    WCHAR text[48];
-    char narrow[48];
-    std::snprintf(narrow, sizeof(narrow), " X:%d,Y:%d", static_cast<int>(mx), static_cast<int>(my));
-    for (size_t i = 0; i < sizeof(narrow); ++i) text[i] = static_cast<unsigned char>(narrow[i]);
-    DrawHaloText(dc, text, RECT{12, 5, 140, 23}, 0x000000, 0xF0F0F0, DT_CENTER | DT_SINGLELINE);
-    std::snprintf(narrow, sizeof(narrow), " (%d m)", static_cast<int>(diagonal));
-    for (size_t i = 0; i < sizeof(narrow); ++i) text[i] = static_cast<unsigned char>(narrow[i]);
-    DrawHaloText(dc, text, RECT{12, 20, 140, 38}, 0x000000, 0xF0F0F0, DT_CENTER | DT_SINGLELINE);
-    SetBkMode(dc, previousMode);
+    {
+        const SavedDc saved(dc);
+        SetBkMode(dc, TRANSPARENT);
+        WCHAR text[48];
+        char narrow[48];
+        std::snprintf(narrow, sizeof(narrow), " X:%d,Y:%d", static_cast<int>(mx), static_cast<int>(my));
+        for (size_t i = 0; i < sizeof(narrow); ++i) text[i] = static_cast<unsigned char>(narrow[i]);
+        DrawHaloText(dc, text, RECT{12, 5, 140, 23}, 0x000000, 0xF0F0F0, DT_CENTER | DT_SINGLELINE);
+        std::snprintf(narrow, sizeof(narrow), " (%d m)", static_cast<int>(diagonal));
+        for (size_t i = 0; i < sizeof(narrow); ++i) text[i] = static_cast<unsigned char>(narrow[i]);
+        DrawHaloText(dc, text, RECT{12, 20, 140, 38}, 0x000000, 0xF0F0F0, DT_CENTER | DT_SINGLELINE);
+    }
     const POINT frame[5] = {{10, 3}, {10, 37}, {139, 37}, {139, 3}, {10, 3}};
     Polyline(dc, frame, 5);
 }
@@ -414,26 +360,20 @@ void OutlineEntries(MapRenderer& renderer, const DisplayLists& lists, const Feat
                     int count, HBITMAP frame) {
     const LevelStyle* level = renderer.Level();
     if (level == nullptr || count == 0) return;
-    HPEN pen = CreatePen(PS_SOLID, level->highlightWidth, level->highlightColour);
+    const OwnedPen pen(CreatePen(PS_SOLID, level->highlightWidth, level->highlightColour));
     auto outline = [&](HDC dc) {
         if (dc == nullptr) return;
-        HGDIOBJ held = SelectObject(dc, pen);
+        const SelectedObject selected(dc, pen.Get());
         for (int i = 0; i < count; ++i) {
             const int points = EntryPoints(renderer, lists, *entries[i]);
             if (points > 0) Polyline(dc, renderer.m_scratch.get(), points);
         }
-        SelectObject(dc, held);
     };
     if (frame != nullptr) {
-        HDC windowDc = GetDC(renderer.m_window);
-        SelectedBitmap onFrame(windowDc, frame);
-        ReleaseDC(renderer.m_window, windowDc);
+        const BitmapDc onFrame(WindowDc(renderer.m_window).Dc(), frame);
         outline(onFrame.Dc());
     }
-    HDC windowDc = GetDC(renderer.m_window);
-    outline(windowDc);
-    ReleaseDC(renderer.m_window, windowDc);
-    DeleteObject(pen);
+    outline(WindowDc(renderer.m_window).Dc());
 }
 
 }  // namespace

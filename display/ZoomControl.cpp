@@ -1,5 +1,6 @@
 #include "display/ZoomControl.h"
 
+#include "display/GdiObjects.h"
 #include "winres.h"
 
 namespace {
@@ -9,9 +10,8 @@ void BlitCell(HDC target, HDC memory, HBITMAP bitmap, int x, int y, int width, i
     if (bitmap == nullptr) {
         return;
     }
-    HGDIOBJ held = SelectObject(memory, bitmap);
+    const SelectedObject selected(memory, bitmap);
     BitBlt(target, x, y, width, height, memory, sourceX, 0, rop);
-    SelectObject(memory, held);
 }
 
 void DrawButton(HDC target, HDC memory, HBITMAP bitmap, const RECT& rect, int atLimit) {
@@ -47,34 +47,30 @@ void ZoomControl::FreeBitmaps() {
 }
 
 void ZoomControl::DrawSlider(HDC dc) const {
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(100, 100, 100));
-    HBRUSH brush = CreateSolidBrush(RGB(180, 180, 180));
-    HGDIOBJ heldPen = SelectObject(dc, pen);
-    HGDIOBJ heldBrush = SelectObject(dc, brush);
-    if (m_horizontal) {
-        RoundRect(dc, m_barRect.left, m_barRect.top + 2, m_barRect.right, m_barRect.top + 10, 5, 5);
-    } else {
-        RoundRect(dc, m_barRect.left + 2, m_barRect.top, m_barRect.left + 10, m_barRect.bottom, 5, 5);
+    {
+        const OwnedPen pen(CreatePen(PS_SOLID, 1, RGB(100, 100, 100)));
+        const OwnedBrush brush(CreateSolidBrush(RGB(180, 180, 180)));
+        const SelectedObject penSelected(dc, pen.Get());
+        const SelectedObject brushSelected(dc, brush.Get());
+        if (m_horizontal) {
+            RoundRect(dc, m_barRect.left, m_barRect.top + 2, m_barRect.right, m_barRect.top + 10, 5, 5);
+        } else {
+            RoundRect(dc, m_barRect.left + 2, m_barRect.top, m_barRect.left + 10, m_barRect.bottom, 5, 5);
+        }
     }
-    SelectObject(dc, heldPen);
-    SelectObject(dc, heldBrush);
-    DeleteObject(pen);
-    DeleteObject(brush);
 
-    HDC memory = CreateCompatibleDC(dc);
+    const MemoryDc memory(dc);
     if (m_horizontal) {
-        BlitCell(dc, memory, m_knobHorizontal, m_knobX, m_barRect.top, 23, 12, 23, SRCAND);
-        BlitCell(dc, memory, m_knobHorizontal, m_knobX, m_barRect.top, 23, 12, 0, SRCPAINT);
+        BlitCell(dc, memory.Dc(), m_knobHorizontal, m_knobX, m_barRect.top, 23, 12, 23, SRCAND);
+        BlitCell(dc, memory.Dc(), m_knobHorizontal, m_knobX, m_barRect.top, 23, 12, 0, SRCPAINT);
     } else {
-        BlitCell(dc, memory, m_knobVertical, m_barRect.left, m_knobY, 12, 23, 12, SRCAND);
-        BlitCell(dc, memory, m_knobVertical, m_barRect.left, m_knobY, 12, 23, 0, SRCPAINT);
+        BlitCell(dc, memory.Dc(), m_knobVertical, m_barRect.left, m_knobY, 12, 23, 12, SRCAND);
+        BlitCell(dc, memory.Dc(), m_knobVertical, m_barRect.left, m_knobY, 12, 23, 0, SRCPAINT);
     }
-    DeleteDC(memory);
 }
 
 void ZoomControl::DrawButtons(HDC dc, int zoomInAtLimit, int zoomOutAtLimit) const {
-    HDC memory = CreateCompatibleDC(dc);
-    DrawButton(dc, memory, m_zoomIn, m_zoomInRect, zoomInAtLimit);
-    DrawButton(dc, memory, m_zoomOut, m_zoomOutRect, zoomOutAtLimit);
-    DeleteDC(memory);
+    const MemoryDc memory(dc);
+    DrawButton(dc, memory.Dc(), m_zoomIn, m_zoomInRect, zoomInAtLimit);
+    DrawButton(dc, memory.Dc(), m_zoomOut, m_zoomOutRect, zoomOutAtLimit);
 }

@@ -4,6 +4,7 @@
 #include "commctrl.h"
 #include "display/DeviceHelpers.h"
 #include "display/DrawHelpers.h"
+#include "display/GdiObjects.h"
 #include "display/ViewState.h"
 #include "gps/GpsManager.h"
 #include "shell/InstanceLink.h"
@@ -398,13 +399,12 @@ void MainFrame::OnPaint(HWND window) {
         const LONG w = client.right - client.left;
         const LONG h = client.bottom - client.top;
         RECT box{w / 3 - 10, h / 2 - 10, w / 3 + 90, h / 2 + 10};
-        HPEN pen = CreatePen(PS_SOLID, 1, RGB(200, 0, 0));
-        HGDIOBJ heldPen = SelectObject(dc, pen);
-        HGDIOBJ heldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
-        Rectangle(dc, box.left, box.top, box.right, box.bottom);
-        SelectObject(dc, heldBrush);
-        SelectObject(dc, heldPen);
-        DeleteObject(pen);
+        {
+            const OwnedPen pen(CreatePen(PS_SOLID, 1, RGB(200, 0, 0)));
+            const SelectedObject penSelected(dc, pen.Get());
+            const SelectedObject brushSelected(dc, GetStockObject(WHITE_BRUSH));
+            Rectangle(dc, box.left, box.top, box.right, box.bottom);
+        }
         WCHAR text[32] = {};
         LoadResString(kStringGpsConnecting, text, 32);
         DrawTextW(dc, text, -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -416,15 +416,11 @@ void MainFrame::OnDrawItem(const DRAWITEMSTRUCT* item) {
     if (item == nullptr || item->CtlID != kMenuBarGpsButton) {
         return;
     }
-    HBITMAP picture = LoadExeBitmap(kMenuBarGpsPicture);
-    if (picture != nullptr) {
-        HDC memory = CreateCompatibleDC(item->hDC);
-        HGDIOBJ held = SelectObject(memory, picture);
+    const OwnedBitmap picture(LoadExeBitmap(kMenuBarGpsPicture));
+    if (picture) {
+        const BitmapDc memory(item->hDC, picture.Get());
         BitBlt(item->hDC, item->rcItem.left, item->rcItem.top, item->rcItem.right - item->rcItem.left,
-               item->rcItem.bottom - item->rcItem.top, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, held);
-        DeleteDC(memory);
-        DeleteObject(picture);
+               item->rcItem.bottom - item->rcItem.top, memory.Dc(), 0, 0, SRCCOPY);
     }
     if ((item->itemState & ODS_SELECTED) != 0) {
         RECT frame = item->rcItem;

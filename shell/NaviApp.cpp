@@ -5,6 +5,7 @@
 #include <new>
 
 #include "commctrl.h"
+#include "display/GdiObjects.h"
 #include "display/StyleProfile.h"
 #include "display/ViewState.h"
 #include "engine/MapDatabase.h"
@@ -646,35 +647,27 @@ void NaviApp::PaintMapView(HDC dc) {
     if (m_backBuffer == nullptr) {
         return;
     }
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ held = SelectObject(memory, m_backBuffer);
-    PaintMapFrame(memory);
+    const BitmapDc memory(dc, m_backBuffer);
+    PaintMapFrame(memory.Dc());
     RECT client{};
     GetClientRect(m_mainWindow, &client);
-    BitBlt(dc, 0, 0, client.right - client.left, client.bottom - client.top, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, held);
-    DeleteDC(memory);
+    BitBlt(dc, 0, 0, client.right - client.left, client.bottom - client.top, memory.Dc(), 0, 0, SRCCOPY);
 }
 
 void NaviApp::PaintNavigationView(HDC dc) {
     if (!m_view || m_view->Table() == nullptr || m_backBuffer == nullptr) {
         return;
     }
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ held = SelectObject(memory, m_backBuffer);
+    const BitmapDc memory(dc, m_backBuffer);
     if (m_renderer.m_composite) {
-        HDC source = CreateCompatibleDC(dc);
-        HGDIOBJ heldSource = SelectObject(source, m_renderer.m_composite.Get());
-        BitBlt(memory, 0, 0, m_view->ScreenWidth(), m_view->ScreenHeight(), source, 0, 0, SRCCOPY);
-        SelectObject(source, heldSource);
-        DeleteDC(source);
+        const BitmapDc source(dc, m_renderer.m_composite.Get());
+        BitBlt(memory.Dc(), 0, 0, m_view->ScreenWidth(), m_view->ScreenHeight(), source.Dc(), 0, 0, SRCCOPY);
     }
-    m_zoom.DrawButtons(memory, m_view->Level() >= m_view->MaximumLevel() - 1, m_view->Level() == m_view->MinimumLevel());
+    m_zoom.DrawButtons(memory.Dc(), m_view->Level() >= m_view->MaximumLevel() - 1,
+                       m_view->Level() == m_view->MinimumLevel());
     RECT client{};
     GetClientRect(m_mainWindow, &client);
-    BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, held);
-    DeleteDC(memory);
+    BitBlt(dc, 0, 0, client.right, client.bottom, memory.Dc(), 0, 0, SRCCOPY);
 }
 
 void NaviApp::PaintMapFrame(HDC target) {
@@ -683,26 +676,22 @@ void NaviApp::PaintMapFrame(HDC target) {
     }
     const LONG width = m_view->ScreenWidth();
     const LONG height = m_view->ScreenHeight();
-    HDC source = CreateCompatibleDC(target);
-    HGDIOBJ held = SelectObject(source, m_renderer.m_composite.Get());
+    const BitmapDc source(target, m_renderer.m_composite.Get());
     const LevelStyle* current = m_view->CurrentLevelStyle();
     const LevelStyle* dragged =
         m_zoom.m_dragLevel != ZoomControl::kNoDrag ? m_view->Table()->Level(m_zoom.m_dragLevel) : nullptr;
     if (dragged == nullptr || current == nullptr || dragged->scale == 0) {
-        BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
+        BitBlt(target, 0, 0, width, height, source.Dc(), 0, 0, SRCCOPY);
     } else {
         // The frame of the current level stretched to what the dragged level would show.
-        HBRUSH background = CreateSolidBrush(current->background);
+        const OwnedBrush background(CreateSolidBrush(current->background));
         RECT all{0, 0, width, height};
-        FillRect(target, &all, background);
-        DeleteObject(background);
+        FillRect(target, &all, background.Get());
         const double factor = static_cast<double>(current->scale) / static_cast<double>(dragged->scale);
         const LONG w = static_cast<LONG>(width * factor);
         const LONG h = static_cast<LONG>(height * factor);
-        StretchBlt(target, (width - w) / 2, (height - h) / 2, w, h, source, 0, 0, width, height, SRCCOPY);
+        StretchBlt(target, (width - w) / 2, (height - h) / 2, w, h, source.Dc(), 0, 0, width, height, SRCCOPY);
     }
-    SelectObject(source, held);
-    DeleteDC(source);
     m_zoom.DrawSlider(target);
     m_zoom.DrawButtons(target, m_view->Level() >= m_view->MaximumLevel() - 1, m_view->Level() == m_view->MinimumLevel());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Reading back bitmaps in tests: their size and single pixels.
 
+#include "display/GdiObjects.h"
 #include "wingdi.h"
 
 inline SIZE BitmapSize(HBITMAP bitmap) {
@@ -10,10 +11,6 @@ inline SIZE BitmapSize(HBITMAP bitmap) {
 }
 
 inline COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ held = SelectObject(dc, bitmap);
-    const COLORREF colour = GetPixel(dc, x, y);
-    SelectObject(dc, held);
-    DeleteDC(dc);
-    return colour;
+    const BitmapDc holder(nullptr, bitmap);
+    return GetPixel(holder.Dc(), x, y);
 }

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "platform/tests/BuildKind.h"
 #include "PlatformGdi.h"
 #include "display/tests/BitmapProbe.h"
 #include "display/tests/CityMap.h"
 #include "display/tests/PlanViewScene.h"
+#include "places/MyPoiStore.h"
 #include "settings/RegistryAccess.h"
+#include "wstr.h"
 
 namespace {
 
@@ -211,3 +216,42 @@ TEST_F(MapRendererTest, FlashingOutlinesPickedAreasAndRoadsOfOneName) {
 }
 
 }  // namespace
+
+// Every pass gives back all it makes: a thousand frames of a dense city, with its names, the
+// user's places, panning and the measuring box, leave the platform's count of GDI objects as it
+// was after the first.
+TEST(MapRendererFramesTest, GdiObjectCountStaysFlatAcrossAThousandFrames) {
+    PlanViewScene scene;
+    ASSERT_TRUE(scene.LoadStandardProfile());
+    ASSERT_TRUE(scene.OpenMap(citymap::BuildCityMapModel(citymap::BuildCity())));
+    MyPoiStore store;
+    store.SetPath(u"\\NVRV7POI.dat");
+    for (int i = 0; i < 6; ++i) {
+        MyPoiEntry entry = {};
+        std::tie(entry.x, entry.y) = citymap::AtMetres(-300 + 100 * i, 50 * i);
+        entry.category = static_cast<BYTE>(i);
+        entry.home = i == 0 ? 1 : 0;
+        WStrCopy(entry.name, 64, u"我的地點");
+        ASSERT_EQ(store.Append(&entry), 1);
+    }
+    ASSERT_EQ(store.Load(), 6);
+    scene.MakeRenderer(kStyleTableMapDay);
+    scene.m_renderer->m_myPoi = &store;
+    constexpr int kDenseLevel = 13;
+    ASSERT_TRUE(scene.Query(kDenseLevel, citymap::kCentreX, citymap::kCentreY));
+    MapRenderer& r = *scene.m_renderer;
+    HDC screen = GetDC(nullptr);
+    auto frame = [&](int i) {
+        r.DrawBaseMap();
+        r.ComposeMap(0, 1);
+        r.BlitPanned(screen, i % 7 - 3, i % 5 - 2);
+        r.DrawMeasureBox(screen, RECT{0, 0, 30 + i % 50, 40});
+    };
+    frame(0);
+    const size_t after = platform::GdiObjectCount();
+    ASSERT_GT(r.m_labels->Count(), 10);   // the names were drawn
+    const int frames = kOptimisedBuild ? 1000 : 100;
+    for (int i = 1; i < frames; ++i) frame(i);
+    EXPECT_EQ(platform::GdiObjectCount(), after);
+    ReleaseDC(nullptr, screen);
+}

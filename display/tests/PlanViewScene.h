@@ -12,6 +12,7 @@
 
 #include "PlatformDisplay.h"
 #include "PlatformTestRoot.h"
+#include "display/GdiObjects.h"
 #include "display/LabelOccupancy.h"
 #include "display/MapRenderer.h"
 #include "display/StyleProfile.h"
@@ -103,22 +104,14 @@ public:
     void Draw() {
         m_renderer->DrawBaseMap();
         m_renderer->ComposeMap(0, 1);
-        HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        HGDIOBJ held = SelectObject(memory, m_renderer->m_composite.Get());
-        BitBlt(screen, 0, 0, kWidth, kHeight, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, held);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
+        const WindowDc screen(nullptr);
+        const BitmapDc composite(screen.Dc(), m_renderer->m_composite.Get());
+        BitBlt(screen.Dc(), 0, 0, kWidth, kHeight, composite.Dc(), 0, 0, SRCCOPY);
     }
     // A pixel of the base bitmap.
     COLORREF BasePixel(int x, int y) const {
-        HDC memory = CreateCompatibleDC(nullptr);
-        HGDIOBJ held = SelectObject(memory, m_renderer->m_base.Get());
-        const COLORREF colour = GetPixel(memory, x, y);
-        SelectObject(memory, held);
-        DeleteDC(memory);
-        return colour;
+        const BitmapDc base(nullptr, m_renderer->m_base.Get());
+        return GetPixel(base.Dc(), x, y);
     }
 
     platform::ScopedDeviceRoot m_root;
