@@ -13,7 +13,6 @@
 #include "display/TextFields.h"
 #include "engine/MapDatabase.h"
 #include "engine/ViewQuery.h"
-#include "settings/RegistryAccess.h"
 #include "wstr.h"
 
 namespace {
@@ -159,7 +158,7 @@ void DrawRoadNames(MapRenderer& renderer, HDC dc) {
     const LevelStyle* level = renderer.Level();
     LabelOccupancy* labels = renderer.m_labels.get();
     if (lists == nullptr || level == nullptr || labels == nullptr) return;
-    const DWORD style = ReadRegDword(renderer.m_registry, kOptionKeyPath, u"DrawTextOut");
+    const DWORD style = renderer.Options().roadNameStyle;
     if (style > 1) return;
     const RECT client = renderer.ClientRect();
     OwnedFont font;

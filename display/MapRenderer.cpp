@@ -3,7 +3,6 @@
 #include "display/LabelOccupancy.h"
 #include "display/ViewState.h"
 #include "engine/MapDatabase.h"
-#include "shell/ResourceLibrary.h"
 #include "settings/RegistryAccess.h"
 
 namespace {
@@ -12,7 +11,12 @@ HBITMAP LoadOwnBitmap(HINSTANCE instance, int id) { return LoadBitmapW(instance,
 
 }  // namespace
 
-int ScreenShapeNow() { return static_cast<int>(CurrentScreenShape()); }
+RendererOptions ReadRendererOptions(RegistryKey& registry) {
+    RendererOptions options;
+    options.roadNameStyle = ReadRegDword(registry, kOptionKeyPath, u"DrawTextOut");
+    options.positionIcon = ReadRegDword(registry, kOptionKeyPath, u"GPSPositionIcon");
+    return options;
+}
 
 MapRenderer::MapRenderer() {
     m_scratch.reset(new (std::nothrow) POINT[ViewQuery::kPointCapacity]);
@@ -27,9 +31,11 @@ MapRenderer::~MapRenderer() {
     m_labels.reset();
 }
 
-void MapRenderer::Create(HINSTANCE instance, HWND window) {
-    m_window = window;
-    CreateBuffers();
+void MapRenderer::Create(const RendererSetup& setup) {
+    m_sources = setup.sources;
+    m_options = setup.options;
+    const HINSTANCE instance = setup.instance;
+    CreateBuffers(setup.screenShape);
     m_labels.reset(new (std::nothrow) LabelOccupancy());
     if (m_labels) {
         RECT bounds = ClientRect();
@@ -56,23 +62,21 @@ void MapRenderer::Create(HINSTANCE instance, HWND window) {
     for (const Load& load : loads) load.bitmap->Reset(LoadOwnBitmap(instance, load.id));
     for (int i = 0; i < kPatternBitmapCount; ++i) m_patterns[i].Reset(LoadOwnBitmap(instance, kBitmapPatternFirst + i));
     LoadPositionIcon(instance);
-    LoadCompassBitmaps();
+    LoadCompassBitmaps(setup.resources);
 }
 
-int MapRenderer::CreateBuffers() {
+int MapRenderer::CreateBuffers(int screenShape) {
     static constexpr int kOffsetByShape[3] = {18, 12, 85};   // portrait, landscape, square
-    const int shape = ScreenShapeNow();
-    m_offset3d = kOffsetByShape[shape >= 0 && shape <= 2 ? shape : 0];
+    m_offset3d = kOffsetByShape[screenShape >= 0 && screenShape <= 2 ? screenShape : 0];
     m_base.Reset();
     m_composite.Reset();
     m_canvas.DestroyCanvas();
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
-    HDC dc = GetDC(m_window);
-    m_composite.Reset(CreateCompatibleBitmap(dc, width, 2 * height));
-    m_base.Reset(CreateCompatibleBitmap(dc, width, 2 * height));
-    m_canvas.CreateCanvas(dc, width, height);
-    ReleaseDC(m_window, dc);
+    const WindowDc window(Window());
+    m_composite.Reset(CreateCompatibleBitmap(window.Dc(), width, 2 * height));
+    m_base.Reset(CreateCompatibleBitmap(window.Dc(), width, 2 * height));
+    m_canvas.CreateCanvas(window.Dc(), width, height);
     return m_composite ? 1 : 0;
 }
 
@@ -81,15 +85,14 @@ void MapRenderer::FreeCompassBitmaps() {
     m_compassMask.Reset();
 }
 
-void MapRenderer::LoadCompassBitmaps() {
-    HINSTANCE library = GetResourceInstance();
-    if (library == nullptr) return;
-    m_compassRose.Reset(LoadOwnBitmap(library, kBitmapCompassRose));
-    m_compassMask.Reset(LoadOwnBitmap(library, kBitmapCompassMask));
+void MapRenderer::LoadCompassBitmaps(HINSTANCE resources) {
+    if (resources == nullptr) return;
+    m_compassRose.Reset(LoadOwnBitmap(resources, kBitmapCompassRose));
+    m_compassMask.Reset(LoadOwnBitmap(resources, kBitmapCompassMask));
 }
 
 void MapRenderer::LoadPositionIcon(HINSTANCE instance) {
-    const DWORD n = ReadRegDword(m_registry, kOptionKeyPath, u"GPSPositionIcon");
+    const DWORD n = m_options.positionIcon;
     m_vehicle2d.Reset();
     m_vehicle3d.Reset();
     m_vehicleShadow.Reset();
@@ -101,9 +104,9 @@ void MapRenderer::LoadPositionIcon(HINSTANCE instance) {
 }
 
 void MapRenderer::RefreshWindow() {
-    if (m_suspend || m_window == nullptr) return;
-    InvalidateRect(m_window, nullptr, FALSE);
-    UpdateWindow(m_window);
+    if (m_suspend || Window() == nullptr) return;
+    InvalidateRect(Window(), nullptr, FALSE);
+    UpdateWindow(Window());
 }
 
 void MapRenderer::SetupPerspective(int width, int height) {
@@ -115,19 +118,19 @@ void MapRenderer::SetupPerspective(int width, int height) {
 }
 
 const DisplayLists* MapRenderer::Lists() const {
-    return m_database != nullptr ? m_database->GetDisplayLists() : nullptr;
+    return Database() != nullptr ? Database()->GetDisplayLists() : nullptr;
 }
 
-const LevelStyle* MapRenderer::Level() const { return m_view != nullptr ? m_view->CurrentLevelStyle() : nullptr; }
+const LevelStyle* MapRenderer::Level() const { return View() != nullptr ? View()->CurrentLevelStyle() : nullptr; }
 
-const StyleTable* MapRenderer::Table() const { return m_view != nullptr ? m_view->Table() : nullptr; }
+const StyleTable* MapRenderer::Table() const { return View() != nullptr ? View()->Table() : nullptr; }
 
-LONG MapRenderer::ScreenWidth() const { return m_view != nullptr ? m_view->ScreenWidth() : 0; }
+LONG MapRenderer::ScreenWidth() const { return View() != nullptr ? View()->ScreenWidth() : 0; }
 
-LONG MapRenderer::ScreenHeight() const { return m_view != nullptr ? m_view->ScreenHeight() : 0; }
+LONG MapRenderer::ScreenHeight() const { return View() != nullptr ? View()->ScreenHeight() : 0; }
 
 RECT MapRenderer::ClientRect() const {
     RECT rect{0, 0, ScreenWidth(), ScreenHeight()};
-    if (m_window != nullptr) GetClientRect(m_window, &rect);
+    if (Window() != nullptr) GetClientRect(Window(), &rect);
     return rect;
 }

@@ -11,23 +11,19 @@
 #include "display/OffscreenCanvas.h"
 #include "display/PerspectiveProjection.h"
 #include "display/PointBuffer.h"
-#include "settings/RegistryKey.h"
 #include "windows.h"
 
-class MapDatabase;
-class ViewState;
-class LabelOccupancy;
 class GpsManager;
+class LabelOccupancy;
+class MapDatabase;
+class MyPoiStore;
+class RecentDestinationList;
+class RegistryKey;
+class RouteManager;
+class ViewState;
 struct DisplayLists;
 struct LevelStyle;
 struct StyleTable;
-// Filled in by the application object.
-class FixRecord;
-class MyPoiStore;
-class MyBookList;
-class RecentDestinationList;
-class RouteManager;
-class RoutePieceShape;
 
 // Ids of the program's own bitmaps.
 inline constexpr int kBitmapPoiSmall = 153;      // 6 x 6 cells, cell = POI type
@@ -64,6 +60,35 @@ inline constexpr int kPatternBitmapCount = 12;
 // The strip at the bottom of the map window that the status bar and the bottom panel cover.
 inline constexpr int kBottomStripHeight = 26;
 
+// What the renderer draws from: parts of the application object, which outlive the renderer's
+// use of them. The map database is there while a map is open.
+struct RendererSources {
+    HWND window = nullptr;   // the map window; without one the view's screen size is the client area
+    MapDatabase* database = nullptr;
+    const ViewState* view = nullptr;
+    const MyPoiStore* myPoi = nullptr;
+    const RecentDestinationList* recent = nullptr;
+    const RouteManager* routes = nullptr;
+    const GpsManager* gps = nullptr;
+};
+
+// The settings the renderer draws by, read when the settings are loaded or changed, never while
+// drawing.
+struct RendererOptions {
+    DWORD roadNameStyle = 0;   // Option "DrawTextOut": 0 names in boxes, 1 along the road, else none
+    DWORD positionIcon = 0;    // Option "GPSPositionIcon": the vehicle picture
+};
+RendererOptions ReadRendererOptions(RegistryKey& registry);
+
+// What the application object hands the renderer when it makes it.
+struct RendererSetup {
+    HINSTANCE instance = nullptr;    // the program's own bitmaps
+    HINSTANCE resources = nullptr;   // the user-interface resource library: the compass rose
+    int screenShape = 0;             // 0 portrait, 1 landscape, 2 square
+    RendererSources sources;
+    RendererOptions options;
+};
+
 class MapRenderer {
 public:
     MapRenderer();
@@ -71,14 +96,22 @@ public:
     MapRenderer(const MapRenderer&) = delete;
     MapRenderer& operator=(const MapRenderer&) = delete;
 
-    // Called once by the application object: buffers, label table, bitmaps.
-    void Create(HINSTANCE instance, HWND window);
-    // The base and composite bitmaps (screen width x twice the screen height) and the canvas:
-    // 1 when the composite was made.
-    int CreateBuffers();
+    // Called once by the application object: sources, options, buffers, label table, bitmaps.
+    void Create(const RendererSetup& setup);
+    // The parts to draw from, again when a map is opened or closed.
+    void SetSources(const RendererSources& sources) { m_sources = sources; }
+    const RendererSources& Sources() const { return m_sources; }
+    // The settings changed: they are kept for the next drawing (the vehicle follows at the next
+    // LoadPositionIcon).
+    void SetOptions(const RendererOptions& options) { m_options = options; }
+    const RendererOptions& Options() const { return m_options; }
+    // The base and composite bitmaps (screen width x twice the screen height) and the canvas for
+    // a screen of this shape (0 portrait, 1 landscape, 2 square): 1 when the composite was made.
+    int CreateBuffers(int screenShape);
     void FreeCompassBitmaps();
-    void LoadCompassBitmaps();
-    // The 2D and 3D vehicles chosen by the "GPSPositionIcon" option.
+    // The compass rose and its mask from the user-interface resource library.
+    void LoadCompassBitmaps(HINSTANCE resources);
+    // The 2D and 3D vehicles chosen by the position icon option.
     void LoadPositionIcon(HINSTANCE instance);
     // Invalidates the map window and repaints it at once, unless suspended.
     void RefreshWindow();
@@ -100,18 +133,6 @@ public:
     // it); the blink counter starts again.
     void SetupPerspective(int width, int height);
 
-    // Filled in by the application object.
-    HWND m_window = nullptr;
-    RegistryKey m_registry;
-    MapDatabase* m_database = nullptr;
-    ViewState* m_view = nullptr;
-    FixRecord* m_fix = nullptr;
-    MyPoiStore* m_myPoi = nullptr;
-    MyBookList* m_myBook = nullptr;
-    RecentDestinationList* m_recent = nullptr;
-    RouteManager* m_routes = nullptr;
-    GpsManager* m_gps = nullptr;
-
     BYTE m_renderNight = 1;   // 1 while a day table is in use, 2 while a night table is
     BYTE m_blink = 0;
     BYTE m_suspend = 0;       // set: no refresh and no flashing
@@ -124,7 +145,6 @@ public:
     OwnedBitmap m_base;
     OwnedBitmap m_composite;
     std::unique_ptr<LabelOccupancy> m_labels;
-    RoutePieceShape* m_routeShape = nullptr;
 
     // The program's own bitmaps.
     OwnedBitmap m_poiIcons[3];   // size classes 1, 2, 3
@@ -149,6 +169,10 @@ public:
     int m_scratchCapacity = 0;
 
     // Helpers of the layers.
+    HWND Window() const { return m_sources.window; }
+    MapDatabase* Database() const { return m_sources.database; }
+    const ViewState* View() const { return m_sources.view; }
+    const MyPoiStore* MyPoi() const { return m_sources.myPoi; }
     const DisplayLists* Lists() const;
     const LevelStyle* Level() const;
     const StyleTable* Table() const;
@@ -156,7 +180,8 @@ public:
     LONG ScreenHeight() const;
     // The map window's client rectangle (the view's screen size without a window).
     RECT ClientRect() const;
-};
 
-// The screen's shape: 0 portrait, 1 landscape, 2 square.
-int ScreenShapeNow();
+private:
+    RendererSources m_sources;
+    RendererOptions m_options;
+};

@@ -69,8 +69,8 @@ void DrawAreas(MapRenderer& renderer, HDC dc) {
     const DisplayLists* lists = renderer.Lists();
     const LevelStyle* level = renderer.Level();
     const StyleTable* table = renderer.Table();
-    if (lists == nullptr || level == nullptr || table == nullptr || renderer.m_database == nullptr) return;
-    const int classes = std::min(renderer.m_database->SectionCount(kAreaSectionKind), kStyleAreaClassCount);
+    if (lists == nullptr || level == nullptr || table == nullptr || renderer.Database() == nullptr) return;
+    const int classes = std::min(renderer.Database()->SectionCount(kAreaSectionKind), kStyleAreaClassCount);
     std::array<OwnedPen, kStyleAreaClassCount> pens;
     std::array<OwnedBrush, kStyleAreaClassCount> brushes;
     for (int k = 0; k < classes; ++k) {
@@ -166,9 +166,9 @@ void DrawOneWayArrows(MapRenderer& renderer, HDC dc) {
 
 void DrawMapExtentBorder(MapRenderer& renderer, HDC dc) {
     const LevelStyle* level = renderer.Level();
-    MapDatabase* database = renderer.m_database;
-    if (level == nullptr || database == nullptr || !database->IsOpen() || renderer.m_view == nullptr) return;
-    if (renderer.m_view->Rotation() % 360 != 0) return;
+    MapDatabase* database = renderer.Database();
+    if (level == nullptr || database == nullptr || !database->IsOpen() || renderer.View() == nullptr) return;
+    if (renderer.View()->Rotation() % 360 != 0) return;
     const MapHeader& header = database->Header();
     const MapPoint first = database->WorldToScreen(header.boundaryX1, header.boundaryY1);
     const MapPoint second = database->WorldToScreen(header.boundaryX2, header.boundaryY2);
@@ -212,9 +212,9 @@ void DrawPoiIcons(MapRenderer& renderer, HDC dc) {
 }
 
 void DrawUserPoints(MapRenderer& renderer, HDC dc) {
-    const MyPoiStore* store = renderer.m_myPoi;
+    const MyPoiStore* store = renderer.MyPoi();
     const LevelStyle* level = renderer.Level();
-    MapDatabase* database = renderer.m_database;
+    MapDatabase* database = renderer.Database();
     if (store == nullptr || store->Count() == 0 || level == nullptr || database == nullptr) return;
     constexpr int kHomeCell = 40;
     BitmapDc home(dc, renderer.m_home.Get());
@@ -263,7 +263,7 @@ void DrawUserPoints(MapRenderer& renderer, HDC dc) {
 
 void MapRenderer::DrawBaseMap() {
     if (!m_base) return;
-    const BitmapDc base(WindowDc(m_window).Dc(), m_base.Get());
+    const BitmapDc base(WindowDc(Window()).Dc(), m_base.Get());
     HDC dc = base.Dc();
     if (dc == nullptr) return;
     FillBackground(*this, dc);
@@ -290,7 +290,7 @@ void MapRenderer::ComposeMap(int blink, int marks) {
     (void)blink;
     (void)marks;
     if (!m_base || !m_composite) return;
-    const BitmapDc composite(WindowDc(m_window).Dc(), m_composite.Get());
+    const BitmapDc composite(WindowDc(Window()).Dc(), m_composite.Get());
     if (composite.Dc() == nullptr) return;
     const BitmapDc base(composite.Dc(), m_base.Get());
     BitBlt(composite.Dc(), 0, 0, ScreenWidth(), ScreenHeight(), base.Dc(), 0, 0, SRCCOPY);
@@ -316,9 +316,9 @@ void MapRenderer::BlitPanned(HDC dc, int dx, int dy) {
 }
 
 void MapRenderer::DrawMeasureBox(HDC dc, const RECT& rect) {
-    if (m_view == nullptr) return;
-    const LONG mx = m_view->PixelsToMetres(rect.right - rect.left);
-    const LONG my = m_view->HeightPixelsToMetres(rect.bottom - rect.top);
+    if (View() == nullptr) return;
+    const LONG mx = View()->PixelsToMetres(rect.right - rect.left);
+    const LONG my = View()->HeightPixelsToMetres(rect.bottom - rect.top);
     const double diagonal = std::sqrt(static_cast<double>(mx) * mx + static_cast<double>(my) * my);
     constexpr RECT kPanel{10, 3, 140, 38};
     if (m_composite) {
@@ -370,10 +370,10 @@ void OutlineEntries(MapRenderer& renderer, const DisplayLists& lists, const Feat
         }
     };
     if (frame != nullptr) {
-        const BitmapDc onFrame(WindowDc(renderer.m_window).Dc(), frame);
+        const BitmapDc onFrame(WindowDc(renderer.Window()).Dc(), frame);
         outline(onFrame.Dc());
     }
-    outline(WindowDc(renderer.m_window).Dc());
+    outline(WindowDc(renderer.Window()).Dc());
 }
 
 }  // namespace
@@ -381,7 +381,7 @@ void OutlineEntries(MapRenderer& renderer, const DisplayLists& lists, const Feat
 void MapRenderer::FlashArea(int index, HBITMAP frame) {
     const DisplayLists* lists = Lists();
     const LevelStyle* level = Level();
-    if (m_window == nullptr || m_suspend || lists == nullptr || level == nullptr) return;
+    if (Window() == nullptr || m_suspend || lists == nullptr || level == nullptr) return;
     if (index < 0 || index >= lists->areaCount) return;
     const AreaClassStyle* style = level->Area(lists->areas[index].record.featureClass);
     if (style == nullptr || style->highlight == 0) return;
@@ -426,7 +426,7 @@ int FindRoadsWithSameName(const DisplayLists& lists, const LevelStyle& level, LO
 void MapRenderer::FlashRoadsByName(LONG roadId, HBITMAP frame) {
     const DisplayLists* lists = Lists();
     const LevelStyle* level = Level();
-    if (m_window == nullptr || m_suspend || lists == nullptr || level == nullptr) return;
+    if (Window() == nullptr || m_suspend || lists == nullptr || level == nullptr) return;
     RefreshWindow();
     std::array<const FeatureDisplayEntry*, kSameNameCapacity> found{};
     const int count = FindRoadsWithSameName(*lists, *level, roadId, found);

@@ -84,13 +84,13 @@ void NaviApp::CreateParts(HINSTANCE instance, HWND mainWindow) {
     m_myPoi.SetDefaultPath();
 
     m_zoom.LoadBitmaps(instance);
-    m_renderer.Create(instance, mainWindow);
-    m_renderer.m_database = nullptr;
-    m_renderer.m_view = m_view.get();
-    m_renderer.m_myPoi = &m_myPoi;
-    m_renderer.m_recent = &m_recent;
-    m_renderer.m_routes = &m_routes;
-    m_renderer.m_gps = m_gps.get();
+    RendererSetup setup;
+    setup.instance = instance;
+    setup.resources = GetResourceInstance();
+    setup.screenShape = CurrentScreenShape();
+    setup.sources = RendererParts();
+    setup.options = ReadRendererOptions(m_registry);
+    m_renderer.Create(setup);
 
     m_imageButton = CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_TABSTOP | BS_OWNERDRAW, 0, 0, 0, 0, mainWindow,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kImageButtonId)), instance, nullptr);
@@ -107,26 +107,37 @@ void NaviApp::CreateParts(HINSTANCE instance, HWND mainWindow) {
     }
 }
 
+RendererSources NaviApp::RendererParts() {
+    RendererSources sources;
+    sources.window = m_mainWindow;
+    sources.database = m_map.get();
+    sources.view = m_view.get();
+    sources.myPoi = &m_myPoi;
+    sources.recent = &m_recent;
+    sources.routes = &m_routes;
+    sources.gps = m_gps.get();
+    return sources;
+}
+
 NaviApp::~NaviApp() {
     SaveView(m_runMode);
     if (m_backBuffer != nullptr) {
         DeleteObject(m_backBuffer);
         m_backBuffer = nullptr;
     }
-    m_renderer.m_database = nullptr;
+    // The parts the renderer draws from go now.
+    m_renderer.SetSources(RendererSources{});
     m_routes.SetMap(nullptr);
     if (m_map) {
         m_map->CloseLearningDb();
         m_map->Close();
         m_map.reset();
     }
-    m_renderer.m_view = nullptr;
     m_view.reset();
     if (m_gps) {
         m_gps->Close();
         m_gps.reset();
     }
-    m_renderer.m_gps = nullptr;
     if (m_imageButton != nullptr && IsWindow(m_imageButton)) {
         DestroyWindow(m_imageButton);
     }
@@ -204,7 +215,7 @@ MapOpenFailure NaviApp::TryOpenMap(const WCHAR* path) {
         ReadRootRegString(m_registry, u"InstallPath", directory, sizeof(directory));
         m_map->OpenLearningDb(directory);
     }
-    m_renderer.m_database = m_map.get();
+    m_renderer.SetSources(RendererParts());
     m_view->ResetLevels();
 
     m_myPoi.Load();
@@ -241,7 +252,7 @@ void NaviApp::CloseMap() {
     m_lineLabelled.clear();
     m_areaShown.clear();
     m_areaLabelled.clear();
-    m_renderer.m_database = nullptr;
+    m_renderer.SetSources(RendererParts());
     SetWindowTextW(m_mainWindow, kProgramTitle);
 }
 
@@ -299,6 +310,7 @@ void NaviApp::ReloadSettings() {
     if (m_gps) {
         m_gps->SetSpeedThreshold(ReadRegDword(m_registry, kGpsKeyPath, u"Sensitivity"));
     }
+    m_renderer.SetOptions(ReadRendererOptions(m_registry));
     m_renderer.LoadPositionIcon(m_instance);
     LayoutZoomControl();
     Redraw(2);
@@ -620,9 +632,9 @@ void NaviApp::LayoutChildWindows() {
 
 void NaviApp::RebuildAfterShapeChange() {
     CreateBackBuffer();
-    m_renderer.CreateBuffers();
+    m_renderer.CreateBuffers(CurrentScreenShape());
     m_renderer.FreeCompassBitmaps();
-    m_renderer.LoadCompassBitmaps();
+    m_renderer.LoadCompassBitmaps(GetResourceInstance());
     m_renderer.SetupPerspective(ScreenWidth(), ScreenHeight());
     LayoutChildWindows();
     LayoutZoomControl();

@@ -167,6 +167,8 @@ public:
 
 private:
     void CreateParts(HINSTANCE instance, HWND mainWindow);
+    // What the renderer draws from, as the parts stand now.
+    RendererSources RendererParts();
     int OpenMapDatabase(const WCHAR* path);
     void AllocateSectionFlags();
     int TryProfile(const WCHAR* fileName);

@@ -64,7 +64,9 @@ TEST_F(MapRendererTest, CreateLoadsThePicturesAtTheirCellSizes) {
 TEST_F(MapRendererTest, PositionIconFollowsTheOption) {
     m_scene.MakeRenderer(0);
     MapRenderer& r = *m_scene.m_renderer;
-    WriteRegDword(r.m_registry, kOptionKeyPath, u"GPSPositionIcon", 2);
+    RegistryKey registry;
+    WriteRegDword(registry, kOptionKeyPath, u"GPSPositionIcon", 2);
+    r.SetOptions(ReadRendererOptions(registry));
     r.LoadPositionIcon(nullptr);
     HBITMAP expected = LoadBitmapW(nullptr, MAKEINTRESOURCEW(112));
     ASSERT_TRUE(r.m_vehicle2d);
@@ -74,7 +76,8 @@ TEST_F(MapRendererTest, PositionIconFollowsTheOption) {
     EXPECT_TRUE(r.m_vehicle3d);
     EXPECT_FALSE(r.m_vehicleShadow);
     DeleteObject(expected);
-    WriteRegDword(r.m_registry, kOptionKeyPath, u"GPSPositionIcon", 40);   // no such picture
+    WriteRegDword(registry, kOptionKeyPath, u"GPSPositionIcon", 40);   // no such picture
+    r.SetOptions(ReadRendererOptions(registry));
     r.LoadPositionIcon(nullptr);
     EXPECT_FALSE(r.m_vehicle2d);
 }
@@ -87,7 +90,7 @@ TEST_F(MapRendererTest, BuffersFollowTheScreenAndEverythingIsReleased) {
     EXPECT_EQ(r.m_canvas.width, 240);
     EXPECT_EQ(r.m_offset3d, 18);
     ASSERT_TRUE(platform::SetScreenSize(320, 240));
-    EXPECT_EQ(r.CreateBuffers(), 1);
+    EXPECT_EQ(r.CreateBuffers(1), 1);   // landscape
     EXPECT_EQ(SizeOf(r.m_composite).cx, 320);
     EXPECT_EQ(SizeOf(r.m_base).cy, 480);
     EXPECT_EQ(r.m_canvas.height, 240);
@@ -164,7 +167,9 @@ TEST_F(MapRendererTest, FlashingOutlinesPickedAreasAndRoadsOfOneName) {
     ASSERT_NE(window, nullptr);
     m_scene.MakeRenderer(0);
     MapRenderer& r = *m_scene.m_renderer;
-    r.m_window = window;
+    RendererSources sources = r.Sources();
+    sources.window = window;
+    r.SetSources(sources);
     ASSERT_TRUE(m_scene.Query(0, citymap::kCentreX, citymap::kCentreY));
     const DisplayLists* lists = m_scene.m_database.GetDisplayLists();
     ASSERT_EQ(lists->areaCount, 2);
@@ -211,14 +216,15 @@ TEST_F(MapRendererTest, FlashingOutlinesPickedAreasAndRoadsOfOneName) {
     EXPECT_TRUE(rowIsMagenta(-800));
     EXPECT_FALSE(rowIsMagenta(800));
     DeleteObject(frame);
-    r.m_window = nullptr;
+    sources.window = nullptr;
+    r.SetSources(sources);
     DestroyWindow(window);
 }
 
 }  // namespace
 
-// Every pass gives back all it makes: a thousand frames of a dense city, with its names, the
-// user's places, panning and the measuring box, leave the platform's count of GDI objects as it
+// Every pass gives back all it makes: a thousand frames of a dense city, with its names in both
+// styles, the user's places, panning and the measuring box, leave the platform's count of GDI objects as it
 // was after the first.
 TEST(MapRendererFramesTest, GdiObjectCountStaysFlatAcrossAThousandFrames) {
     PlanViewScene scene;
@@ -236,22 +242,28 @@ TEST(MapRendererFramesTest, GdiObjectCountStaysFlatAcrossAThousandFrames) {
     }
     ASSERT_EQ(store.Load(), 6);
     scene.MakeRenderer(kStyleTableMapDay);
-    scene.m_renderer->m_myPoi = &store;
+    RendererSources sources = scene.m_renderer->Sources();
+    sources.myPoi = &store;
+    scene.m_renderer->SetSources(sources);
     constexpr int kDenseLevel = 13;
     ASSERT_TRUE(scene.Query(kDenseLevel, citymap::kCentreX, citymap::kCentreY));
     MapRenderer& r = *scene.m_renderer;
     HDC screen = GetDC(nullptr);
     auto frame = [&](int i) {
+        RendererOptions options;
+        options.roadNameStyle = static_cast<DWORD>(i % 2);   // names in boxes, then along the roads
+        r.SetOptions(options);
         r.DrawBaseMap();
         r.ComposeMap(0, 1);
         r.BlitPanned(screen, i % 7 - 3, i % 5 - 2);
         r.DrawMeasureBox(screen, RECT{0, 0, 30 + i % 50, 40});
     };
     frame(0);
+    frame(1);
     const size_t after = platform::GdiObjectCount();
     ASSERT_GT(r.m_labels->Count(), 10);   // the names were drawn
     const int frames = kOptimisedBuild ? 1000 : 100;
-    for (int i = 1; i < frames; ++i) frame(i);
+    for (int i = 2; i < frames; ++i) frame(i);
     EXPECT_EQ(platform::GdiObjectCount(), after);
     ReleaseDC(nullptr, screen);
 }

@@ -65,15 +65,17 @@ public:
         const ScreenSetup screen{kWidth, kHeight, kWidth / 2, kHeight / 2};
         return mapwriter::WriteMapFile(model, u"\\map.Q37") && m_database.Open(u"\\map.Q37", screen, 0) == 1;
     }
-    // The renderer as the application object makes it, with the view on table `table`.
+    // The renderer as the application object makes it, with the view on table `table`, drawing
+    // from the scene's map and view.
     void MakeRenderer(int table) {
         m_view.SetScreenSize(kWidth, kHeight);
         m_view.SetStyleTable(m_profile.GetTable(table));
         m_view.ResetLevels();
         m_renderer = std::make_unique<MapRenderer>();
-        m_renderer->Create(nullptr, nullptr);
-        m_renderer->m_view = &m_view;
-        m_renderer->m_database = &m_database;
+        RendererSetup setup;
+        setup.sources.view = &m_view;
+        setup.sources.database = &m_database;
+        m_renderer->Create(setup);
         m_renderer->m_renderNight = (table % 2) != 0 ? 2 : 1;
     }
     // Queries the map for the view at `level` around the point, as many metres across as the

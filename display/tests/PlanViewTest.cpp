@@ -10,6 +10,7 @@
 #include "display/tests/CityMap.h"
 #include "display/tests/PlanViewScene.h"
 #include "places/MyPoiStore.h"
+#include "settings/RegistryAccess.h"
 #include "wstr.h"
 #include "tools/q37-mapgen/TaiwanMapGenerator.h"
 
@@ -224,7 +225,9 @@ TEST_F(PlanViewTest, UserPlacesWithTheirIconsTheHomeWithItsOwn) {
     Level().poiFont.textColour = RGB(0, 0, 0);
     ASSERT_TRUE(m_scene.OpenMap(citymap::BuildCityMapModel(city)));
     m_scene.MakeRenderer(0);
-    m_scene.m_renderer->m_myPoi = &store;
+    RendererSources sources = m_scene.m_renderer->Sources();
+    sources.myPoi = &store;
+    m_scene.m_renderer->SetSources(sources);
     Draw(city);
     auto changed = [&](double east, int from, int to) {
         const POINT p = Screen(east, 0);
@@ -246,6 +249,32 @@ TEST_F(PlanViewTest, UserPlacesWithTheirIconsTheHomeWithItsOwn) {
     EXPECT_EQ(changed(-200, -40, -20), 0);
     EXPECT_EQ(changed(200, -20, 20), 0);     // category 60: not drawn
     EXPECT_EQ(m_scene.m_renderer->m_labels->Count(), 1);   // one name placed
+}
+
+TEST_F(PlanViewTest, RoadNamesTakeTheirStyleFromTheOptionsNotFromTheRegistry) {
+    citymap::City city;
+    // One road in two line entries of the same name: it is named once in either style.
+    city.lines[kLineStreet].push_back(Line({{-1000, 300}, {0, 300}}, u"中山路", kLineStreet));
+    city.lines[kLineStreet].push_back(Line({{0, 300}, {1000, 300}}, u"中山路", kLineStreet));
+    Level().roads[kLineStreet] = RoadClassStyle{1, 0, 3, 0, 0, RGB(0, 0, 200)};
+    Level().roadFonts[kLineStreet] = FontStyle{0, 9, {}, RGB(0, 0, 0), kWhite};
+    Level().roadLabelLimit = 10;
+    RegistryKey registry;
+    WriteRegDword(registry, kOptionKeyPath, u"DrawTextOut", 2);   // not read while drawing
+    struct Case {
+        DWORD style;
+        int taken;   // label table entries: the named callout box; the flat text and its name
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 2}, Case{2, 0}, Case{7, 0}}) {
+        SCOPED_TRACE(c.style);
+        Draw(city);
+        RendererOptions options;
+        options.roadNameStyle = c.style;
+        m_scene.m_renderer->SetOptions(options);
+        m_scene.m_renderer->DrawBaseMap();
+        EXPECT_EQ(m_scene.m_renderer->m_labels->Count(), c.taken);
+    }
+    EXPECT_EQ(ReadRendererOptions(registry).roadNameStyle, 2u);
 }
 
 TEST_F(PlanViewTest, DamagedGeometryEndsOnlyItsLayer) {
