@@ -146,15 +146,6 @@ NaviApp::~NaviApp() {
 
 // ---- Map -------------------------------------------------------------------------------------
 
-void NaviApp::AllocateSectionFlags() {
-    m_poiShown.assign(static_cast<size_t>(std::max(0, m_map->SectionCount(0))), 0);
-    m_poiLabelled = m_poiShown;
-    m_lineShown.assign(static_cast<size_t>(std::max(0, m_map->SectionCount(1))), 0);
-    m_lineLabelled = m_lineShown;
-    m_areaShown.assign(static_cast<size_t>(std::max(0, m_map->SectionCount(2))), 0);
-    m_areaLabelled = m_areaShown;
-}
-
 int NaviApp::OpenMapDatabase(const WCHAR* path) {
     m_map.reset(new (std::nothrow) MapDatabase());
     if (!m_map || m_view == nullptr) {
@@ -166,7 +157,7 @@ int NaviApp::OpenMapDatabase(const WCHAR* path) {
         return 0;
     }
     m_map->CurrentView() = ViewWindow{};
-    AllocateSectionFlags();
+    m_viewport.AllocateFlags(*m_map);
     return 1;
 }
 
@@ -246,12 +237,7 @@ void NaviApp::CloseMap() {
         m_map->Close();
         m_map.reset();
     }
-    m_poiShown.clear();
-    m_poiLabelled.clear();
-    m_lineShown.clear();
-    m_lineLabelled.clear();
-    m_areaShown.clear();
-    m_areaLabelled.clear();
+    m_viewport.ClearFlags();
     m_renderer.SetSources(RendererParts());
     SetWindowTextW(m_mainWindow, kProgramTitle);
 }
@@ -419,51 +405,10 @@ void NaviApp::SyncEngineViewport() {
     if (!m_map || !m_view) {
         return;
     }
-    const LevelStyle* style = m_view->CurrentLevelStyle();
-    if (style == nullptr) {
-        return;
-    }
-    ViewWindow& window = m_map->CurrentView();
-    window.centreX = m_view->CentreX();
-    window.centreY = m_view->CentreY();
-    window.width = m_view->ScaleX10();
-    float aspect = m_map->AspectAt(window.centreX, window.centreY);
-    window.height = aspect > 0.0f ? static_cast<int32_t>(static_cast<float>(m_view->HeightScaleX10()) / aspect)
-                                  : m_view->HeightScaleX10();
-    window.rotation = m_view->Rotation() % 360;
-    window.decimationStep = style->viewQueryParameter;
-
     const bool preferLayers = ReadRegDword(m_registry, kOptionKeyPath, u"POILayerPrefer") != 0;
-    for (size_t i = 0; i < m_poiShown.size(); ++i) {
-        if (preferLayers) {
-            m_poiShown[i] = i < static_cast<size_t>(kPoiLayerCount) ? m_poiLayers[i] : 0;
-            m_poiLabelled[i] = style->poiFont.points != 0 ? 1 : 0;
-        } else {
-            int shown = (style->PoiStyle(static_cast<int>(i)) & 0x0F) != 0 ? 1 : 0;
-            m_poiShown[i] = shown;
-            m_poiLabelled[i] = shown;
-        }
+    if (m_viewport.Sync(*m_map, *m_view, preferLayers ? m_poiLayers : nullptr)) {
+        ++m_viewQueries;
     }
-    for (size_t i = 0; i < m_lineShown.size(); ++i) {
-        const RoadClassStyle* road = style->Road(static_cast<int>(i));
-        BYTE byte = road != nullptr ? road->style : 0;
-        m_lineShown[i] = (byte & 0x0F) != 0 ? 1 : 0;
-        m_lineLabelled[i] = byte > 15 ? 1 : 0;
-    }
-    for (size_t i = 0; i < m_areaShown.size(); ++i) {
-        const AreaClassStyle* area = style->Area(static_cast<int>(i));
-        BYTE byte = area != nullptr ? area->style : 0;
-        m_areaShown[i] = (byte & 0x0F) != 0 ? 1 : 0;
-        m_areaLabelled[i] = byte > 15 ? 1 : 0;
-    }
-    window.poiVisible = m_poiShown.data();
-    window.poiLabelled = m_poiLabelled.data();
-    window.lineVisible = m_lineShown.data();
-    window.lineLabelled = m_lineLabelled.data();
-    window.areaVisible = m_areaShown.data();
-    window.areaLabelled = m_areaLabelled.data();
-    m_map->QueryView(window);
-    ++m_viewQueries;
 }
 
 // ---- Redraw ----------------------------------------------------------------------------------

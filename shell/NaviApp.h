@@ -6,8 +6,8 @@
 
 #include <array>
 #include <memory>
-#include <vector>
 
+#include "display/EngineViewport.h"
 #include "display/MapRenderer.h"
 #include "display/ZoomControl.h"
 #include "guidance/RouteManager.h"
@@ -170,14 +170,13 @@ private:
     // What the renderer draws from, as the parts stand now.
     RendererSources RendererParts();
     int OpenMapDatabase(const WCHAR* path);
-    void AllocateSectionFlags();
     int TryProfile(const WCHAR* fileName);
     int KnobLevel(LONG position) const;
     void MoveKnobToLevel();
     void CreateBackBuffer();
 
-    // Shown and labelled flags of the POI tables, line layers and area layers.
-    std::vector<int32_t> m_poiShown, m_poiLabelled, m_lineShown, m_lineLabelled, m_areaShown, m_areaLabelled;
+    // The engine's view window with the shown and labelled flags of the open map's sections.
+    EngineViewport m_viewport;
     // Only what was loaded from a file is written back when the map closes, so a failed open
     // leaves the user's files as they were.
     bool m_recentLoaded = false;
