@@ -20,30 +20,23 @@ void DrawButton(HDC target, HDC memory, HBITMAP bitmap, const RECT& rect, int at
     BlitCell(target, memory, bitmap, rect.left, rect.top, size, size, atLimit ? 2 * size : size, SRCPAINT);
 }
 
-void FreeBitmap(HBITMAP& bitmap) {
-    if (bitmap != nullptr) {
-        DeleteObject(bitmap);
-        bitmap = nullptr;
-    }
-}
-
 }  // namespace
 
 ZoomControl::~ZoomControl() { FreeBitmaps(); }
 
 void ZoomControl::LoadBitmaps(HINSTANCE instance) {
     FreeBitmaps();
-    m_knobVertical = LoadBitmapW(instance, MAKEINTRESOURCEW(kBitmapZoomKnobVertical));
-    m_knobHorizontal = LoadBitmapW(instance, MAKEINTRESOURCEW(kBitmapZoomKnobHorizontal));
-    m_zoomIn = LoadBitmapW(instance, MAKEINTRESOURCEW(kBitmapZoomIn));
-    m_zoomOut = LoadBitmapW(instance, MAKEINTRESOURCEW(kBitmapZoomOut));
+    m_knobVertical.Reset(LoadBitmapW(instance, MAKEINTRESOURCEW(kBitmapZoomKnobVertical)));
+    m_knobHorizontal.Reset(LoadBitmapW(instance, MAKEINTRESOURCEW(kBitmapZoomKnobHorizontal)));
+    m_zoomIn.Reset(LoadBitmapW(instance, MAKEINTRESOURCEW(kBitmapZoomIn)));
+    m_zoomOut.Reset(LoadBitmapW(instance, MAKEINTRESOURCEW(kBitmapZoomOut)));
 }
 
 void ZoomControl::FreeBitmaps() {
-    FreeBitmap(m_knobVertical);
-    FreeBitmap(m_knobHorizontal);
-    FreeBitmap(m_zoomIn);
-    FreeBitmap(m_zoomOut);
+    m_knobVertical.Reset();
+    m_knobHorizontal.Reset();
+    m_zoomIn.Reset();
+    m_zoomOut.Reset();
 }
 
 void ZoomControl::DrawSlider(HDC dc) const {
@@ -61,16 +54,16 @@ void ZoomControl::DrawSlider(HDC dc) const {
 
     const MemoryDc memory(dc);
     if (m_horizontal) {
-        BlitCell(dc, memory.Dc(), m_knobHorizontal, m_knobX, m_barRect.top, 23, 12, 23, SRCAND);
-        BlitCell(dc, memory.Dc(), m_knobHorizontal, m_knobX, m_barRect.top, 23, 12, 0, SRCPAINT);
+        BlitCell(dc, memory.Dc(), m_knobHorizontal.Get(), m_knobX, m_barRect.top, 23, 12, 23, SRCAND);
+        BlitCell(dc, memory.Dc(), m_knobHorizontal.Get(), m_knobX, m_barRect.top, 23, 12, 0, SRCPAINT);
     } else {
-        BlitCell(dc, memory.Dc(), m_knobVertical, m_barRect.left, m_knobY, 12, 23, 12, SRCAND);
-        BlitCell(dc, memory.Dc(), m_knobVertical, m_barRect.left, m_knobY, 12, 23, 0, SRCPAINT);
+        BlitCell(dc, memory.Dc(), m_knobVertical.Get(), m_barRect.left, m_knobY, 12, 23, 12, SRCAND);
+        BlitCell(dc, memory.Dc(), m_knobVertical.Get(), m_barRect.left, m_knobY, 12, 23, 0, SRCPAINT);
     }
 }
 
 void ZoomControl::DrawButtons(HDC dc, int zoomInAtLimit, int zoomOutAtLimit) const {
     const MemoryDc memory(dc);
-    DrawButton(dc, memory.Dc(), m_zoomIn, m_zoomInRect, zoomInAtLimit);
-    DrawButton(dc, memory.Dc(), m_zoomOut, m_zoomOutRect, zoomOutAtLimit);
+    DrawButton(dc, memory.Dc(), m_zoomIn.Get(), m_zoomInRect, zoomInAtLimit);
+    DrawButton(dc, memory.Dc(), m_zoomOut.Get(), m_zoomOutRect, zoomOutAtLimit);
 }

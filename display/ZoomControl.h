@@ -3,6 +3,7 @@
 // view, a slider whose knob stands at the current level. The shell lays it out and moves the
 // knob; this class holds the geometry and the pictures and draws them.
 
+#include "display/GdiObjects.h"
 #include "wingdi.h"
 #include "wintypes.h"
 
@@ -38,8 +39,8 @@ public:
     BYTE m_horizontal = 1;
     LONG m_pixelsPerLevel = 0;
 
-    HBITMAP m_knobVertical = nullptr;
-    HBITMAP m_knobHorizontal = nullptr;
-    HBITMAP m_zoomIn = nullptr;
-    HBITMAP m_zoomOut = nullptr;
+    OwnedBitmap m_knobVertical;
+    OwnedBitmap m_knobHorizontal;
+    OwnedBitmap m_zoomIn;
+    OwnedBitmap m_zoomOut;
 };

@@ -18,10 +18,10 @@ protected:
         const unsigned char* image = resources::ProgramResourceImage(size);
         platform::SetProgramResources(image, size);
         zoom.LoadBitmaps(GetModuleHandleW(nullptr));
-        ASSERT_NE(zoom.m_zoomIn, nullptr);
-        ASSERT_NE(zoom.m_zoomOut, nullptr);
-        ASSERT_NE(zoom.m_knobHorizontal, nullptr);
-        ASSERT_NE(zoom.m_knobVertical, nullptr);
+        ASSERT_NE(zoom.m_zoomIn.Get(), nullptr);
+        ASSERT_NE(zoom.m_zoomOut.Get(), nullptr);
+        ASSERT_NE(zoom.m_knobHorizontal.Get(), nullptr);
+        ASSERT_NE(zoom.m_knobVertical.Get(), nullptr);
         HDC screen = CreateCompatibleDC(nullptr);
         target = CreateBitmap(100, 60, 1, 32, nullptr);
         dc = CreateCompatibleDC(screen);
@@ -67,8 +67,8 @@ TEST_F(ZoomControlTest, ButtonsShowTheirLimitImages) {
         SCOPED_TRACE(testing::Message() << c.inLimit << c.outLimit);
         Clear();
         zoom.DrawButtons(dc, c.inLimit, c.outLimit);
-        EXPECT_TRUE(ButtonShowsCell(zoom.m_zoomIn, zoom.m_zoomInRect, c.inLimit ? 2 : 1));
-        EXPECT_TRUE(ButtonShowsCell(zoom.m_zoomOut, zoom.m_zoomOutRect, c.outLimit ? 2 : 1));
+        EXPECT_TRUE(ButtonShowsCell(zoom.m_zoomIn.Get(), zoom.m_zoomInRect, c.inLimit ? 2 : 1));
+        EXPECT_TRUE(ButtonShowsCell(zoom.m_zoomOut.Get(), zoom.m_zoomOutRect, c.outLimit ? 2 : 1));
     }
 }
 
@@ -81,9 +81,9 @@ TEST_F(ZoomControlTest, SliderDrawsBarAndKnobAndFreeingTwiceIsHarmless) {
     EXPECT_EQ(GetPixel(dc, 20, 36) & 0xFFFFFFu, RGB(180, 180, 180)) << "the bar's fill";
     EXPECT_NE(GetPixel(dc, 51, 36) & 0xFFFFFFu, RGB(180, 180, 180)) << "the knob over it";
     zoom.FreeBitmaps();
-    EXPECT_EQ(zoom.m_zoomIn, nullptr);
+    EXPECT_EQ(zoom.m_zoomIn.Get(), nullptr);
     zoom.FreeBitmaps();
-    EXPECT_EQ(zoom.m_knobVertical, nullptr);
+    EXPECT_EQ(zoom.m_knobVertical.Get(), nullptr);
     zoom.DrawButtons(dc, 1, 1);   // without pictures nothing is drawn and nothing fails
 }
 
