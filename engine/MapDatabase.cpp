@@ -32,6 +32,10 @@ int MapDatabase::Open(const WCHAR* path, const ScreenSetup& screen, int withRout
     return result == 1 ? 1 : 0;
 }
 
+MapOpenFailure MapDatabase::OpenFailure() const {
+    return m_engine ? m_engine->OpenFailure() : MapOpenFailure::kOutOfMemory;
+}
+
 void MapDatabase::Close() {
     m_open = 0;
     if (m_engine) {

@@ -28,6 +28,8 @@ public:
     const MapHeader& Header() const;
 
     int Open(const WCHAR* path, const ScreenSetup& screen, int withRouting);
+    // Why the last Open returned 0 (unguarded); kNone after a successful one.
+    MapOpenFailure OpenFailure() const;
     void Close();
     bool IsOpen() const { return m_open != 0; }
 

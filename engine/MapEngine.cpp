@@ -1,256 +1,49 @@
 #include "engine/MapEngine.h"
 
-#include <cstring>
-#include <new>
-
-#include "engine/FileRecords.h"
-#include "engine/Geodesy.h"
+#include "engine/NearestRoad.h"
 #include "engine/SearchResult.h"
-#include "winfile.h"
-
-namespace {
-
-void Descramble(BYTE* bytes, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        bytes[i] ^= kMapHeaderScramble;
-    }
-}
-
-bool TagMatches(const BYTE* header) { return std::memcmp(header, kMapFileTag, sizeof(kMapFileTag)) == 0; }
-
-}  // namespace
-
-int ProbeMapHeader(const WCHAR* path, BYTE* buffer) {
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return 0;
-    }
-    DWORD read = 0;
-    // A short file is judged by its first 12 bytes like any other: the caller zeroed the buffer.
-    ReadFile(file, buffer, static_cast<DWORD>(kMapHeaderSize), &read, nullptr);
-    CloseHandle(file);
-    Descramble(buffer, kMapHeaderSize);
-    return TagMatches(buffer) ? 1 : 0;
-}
-
-MapEngine::MapEngine() = default;
 
 MapEngine::~MapEngine() { Close(); }
 
-int MapEngine::SectionCount(int kind) const {
-    return kind >= 0 && kind <= 2 ? static_cast<int>(m_descriptors[kind].size()) : 0;
-}
-
-const SectionDescriptor* MapEngine::Descriptor(int kind, int index) const {
-    if (index < 0 || index >= SectionCount(kind)) {
-        return nullptr;
-    }
-    return &m_descriptors[kind][index];
-}
-
 int MapEngine::Open(const WCHAR* path, const ScreenSetup& screen, int withRouting) {
-    // 1. The whole file, read-only.
-    if (!m_file.Open(path)) {
-        return 0;
+    m_openFailure = OpenContents(path, withRouting);
+    if (m_openFailure == MapOpenFailure::kNone) {
+        m_openFailure = OpenMembers(screen, withRouting);
     }
-    m_viewBase = m_file.Base();
-    // 2. The header.
-    if (!m_file.Read(0, kMapHeaderSize, &m_header)) {
-        return 0;
-    }
-    Descramble(reinterpret_cast<BYTE*>(&m_header), kMapHeaderSize);
-    if (!TagMatches(reinterpret_cast<const BYTE*>(&m_header))) {
-        return 0;
-    }
-    // 3. and 4. Directory, layer names, county and town table.
-    if (!ReadDirectory()) {
-        return 0;
-    }
-    if (!m_adminAreas.Load(m_file, m_adminBlockOffset)) {
-        return 0;
-    }
-    // 5. The sections, each of which must lie inside the file and hold its own tables.
-    if (!BuildSections()) {
-        return 0;
-    }
-    // 6. Scratch for the largest feature's points. Every stored point takes at least 4 bytes
-    // (two 16-bit offsets), so a count the file cannot hold is damage, not a reason to ask for
-    // gigabytes of scratch.
-    if (m_header.maxPointCount < 0 || static_cast<uint64_t>(m_header.maxPointCount) > m_file.Size() / 4) {
-        return 0;
-    }
-    m_pointBufferSize = static_cast<size_t>(m_header.maxPointCount) + 10;
-    m_pointBuffer.reset(new (std::nothrow) MapPoint[m_pointBufferSize]);
-    if (!m_pointBuffer) {
-        m_pointBufferSize = 0;
-        return 0;
-    }
-    // 7. The road graph lies after the last area layer.
-    if (withRouting && !AttachRoadGraph()) {
-        return 0;
-    }
-    // 8. The viewport query; search, planner and matcher join here as they arrive.
+    return m_openFailure == MapOpenFailure::kNone ? 1 : 0;
+}
+
+MapOpenFailure MapEngine::OpenMembers(const ScreenSetup& screen, int withRouting) {
     if (!m_viewQuery.Open(this, screen)) {
-        return 0;
+        return MapOpenFailure::kOutOfMemory;
     }
-    // 9. The search engine and its result arrays.
-    if (!m_searchEngine.Open(this, &m_roadGraph)) {
-        return 0;
+    if (!m_searchEngine.Open(this, &Graph())) {
+        return MapOpenFailure::kOutOfMemory;
     }
-    // 10. The planner, with all its search memory.
-    if (withRouting && m_routePlanner.Open(this) != 1) {
-        return 0;
-    }
-    // 11. Map matching.
-    return m_mapMatcher.Open(this);
-}
-
-int MapEngine::ReadDirectory() {
-    const int32_t entryCount = m_header.sectionCount;
-    if (entryCount < 0 || !m_file.Contains(kMapHeaderSize, uint64_t{kSectionDescriptorSize} * entryCount)) {
-        return 0;
-    }
-    int previousKind = kPoiTableKind;
-    uint64_t subCategoryNames = 0;
-    for (int32_t i = 0; i < entryCount; ++i) {
-        const SectionDescriptor d =
-            LoadFileRecord<SectionDescriptor>(m_viewBase + kMapHeaderSize + uint64_t{kSectionDescriptorSize} * i);
-        // POI tables, then line layers, then area layers: a section's index within its kind is its
-        // position in this order, so an entry out of order would be read as the wrong kind.
-        if (d.kind < kPoiTableKind || d.kind > kAreaLayerKind || d.kind < previousKind) {
-            return 0;
-        }
-        previousKind = d.kind;
-        if (d.kind == kPoiTableKind && d.subCategoryCount > 0) {
-            subCategoryNames += static_cast<uint64_t>(d.subCategoryCount);
-        }
-        m_descriptors[d.kind].push_back(d);
-        m_layerNames.Add(d.kind, d.name);
-    }
-    m_adminBlockOffset =
-        kMapHeaderSize + uint64_t{kSectionDescriptorSize} * entryCount + kSubCategoryNameSize * subCategoryNames;
-    return 1;
-}
-
-int MapEngine::BuildSections() {
-    for (const auto& descriptors : m_descriptors) {
-        for (const SectionDescriptor& d : descriptors) {
-            if (!m_file.Contains(d.offset, d.length) || d.recordCount < 0) {
-                return 0;
-            }
+    // The planner gets the graph, the forbidden turns and what it needs of the line layers.
+    if (withRouting) {
+        PlannerInputs inputs;
+        inputs.graph = &Graph();
+        inputs.restrictions = &Restrictions();
+        inputs.mapKind = Header().mapKind;
+        inputs.roadClassCount = Header().roadClassCount;
+        inputs.roadLength = [this](int32_t linkId) { return LineLength(linkId); };
+        inputs.nearestRoad = [this](int32_t x, int32_t y, int32_t directionX, int32_t directionY, int highestClass,
+                                    SearchResult* road) {
+            return FindNearestRoad(*this, x, y, directionX, directionY, road, highestClass);
+        };
+        if (m_routePlanner.Open(inputs) != 1) {
+            return MapOpenFailure::kOutOfMemory;
         }
     }
-    for (const SectionDescriptor& d : m_descriptors[kPoiTableKind]) {
-        m_poiTables.push_back(std::make_unique<PoiTable>(m_file, m_adminAreas, d));
-        if (!m_poiTables.back()->Open()) {
-            return 0;
-        }
-    }
-    for (int kind : {kLineLayerKind, kAreaLayerKind}) {
-        auto& layers = kind == kLineLayerKind ? m_lineLayers : m_areaLayers;
-        for (const SectionDescriptor& d : m_descriptors[kind]) {
-            layers.push_back(std::make_unique<FeatureLayer>(m_file, m_adminAreas, d));
-            if (!layers.back()->Open()) {
-                return 0;
-            }
-        }
-    }
-    return 1;
-}
-
-int MapEngine::LineInfo(int32_t featureId, SearchResult* result) {
-    for (auto& layer : m_lineLayers) {
-        if (layer->LocalIndex(featureId) >= 0) {
-            return layer->FillResultById(featureId, result);
-        }
-    }
-    return 0;
-}
-
-int MapEngine::AreaInfo(int32_t featureId, SearchResult* result) {
-    for (auto& layer : m_areaLayers) {
-        if (layer->LocalIndex(featureId) >= 0) {
-            return layer->FillResultById(featureId, result);
-        }
-    }
-    return 0;
-}
-
-const BYTE* MapEngine::LineGeometry(int32_t featureId) {
-    for (auto& layer : m_lineLayers) {
-        if (layer->LocalIndex(featureId) >= 0) {
-            return layer->GeometryAddressById(featureId);
-        }
-    }
-    return nullptr;
-}
-
-MapPoint MapEngine::LinePoint(int32_t featureId, int n) {
-    for (auto& layer : m_lineLayers) {
-        const MapPoint p = layer->PointOf(featureId, n);
-        if (!(p == MapPoint{0, 0})) {
-            return p;
-        }
-    }
-    return MapPoint{0, 0};
-}
-
-float MapEngine::LineLength(int32_t featureId) {
-    SearchResult info;
-    if (!LineInfo(featureId, &info)) {
-        return 0.0f;
-    }
-    float length = 0.0f;
-    MapPoint previous = LinePoint(featureId, 0);
-    for (int i = 1; i < info.pointCount; ++i) {
-        const MapPoint next = LinePoint(featureId, i);
-        length += GreatCircleDistance(previous.x, previous.y, next.x, next.y);
-        previous = next;
-    }
-    return length;
-}
-
-int MapEngine::NodePosition(int32_t nodeId, MapPoint* position) {
-    if (m_testNodes) {
-        return m_testNodes(nodeId, position);
-    }
-    RoadNode node;
-    if (!m_roadGraph.ReadNode(nodeId, &node)) {
-        return 0;
-    }
-    *position = MapPoint{node.x, node.y};
-    return 1;
-}
-
-int MapEngine::AttachRoadGraph() {
-    // The road graph starts at the end of the last area layer; a map without area layers has no
-    // place for it.
-    if (m_descriptors[kAreaLayerKind].empty()) {
-        return 0;
-    }
-    const SectionDescriptor& last = m_descriptors[kAreaLayerKind].back();
-    const uint64_t graphOffset = uint64_t{last.offset} + last.length;
-    if (!m_file.Contains(graphOffset, 0) ||
-        !m_roadGraph.Attach(m_viewBase + graphOffset, size_t(m_file.Size() - graphOffset))) {
-        return 0;
-    }
-    // A graph whose last node record runs past the file is damaged.
-    const size_t graphSize = m_roadGraph.BlockSize();
-    if (graphSize == 0) {
-        m_roadGraph.Detach();
-        return 0;
-    }
-    // The forbidden turns follow; without them routing simply applies none.
-    const uint64_t restrictionOffset = graphOffset + graphSize;
-    m_turnRestrictions.Load(m_viewBase + restrictionOffset, size_t(m_file.Size() - restrictionOffset));
-    return 1;
+    return m_mapMatcher.Open(this) ? MapOpenFailure::kNone : MapOpenFailure::kOutOfMemory;
 }
 
 int MapEngine::PlanRoute(const RoadSnap& start, const RoadSnap& end, const AvoidDescriptor& avoid) {
     if (m_testPlanner) {
         return m_testPlanner(start, end, avoid);
     }
-    return m_routePlanner.IsOpen() ? m_routePlanner.Plan(start, end, avoid) : -1;
+    return m_routePlanner.IsOpen() ? m_routePlanner.Plan(start, end, avoid) : RoutePlanner::kNoPath;
 }
 
 void MapEngine::Close() {
@@ -258,23 +51,5 @@ void MapEngine::Close() {
     m_routePlanner.Close();
     m_searchEngine.Close();
     m_viewQuery.Close();
-    CloseMapFile();
-}
-
-void MapEngine::CloseMapFile() {
-    m_turnRestrictions.Unload();
-    m_roadGraph.Detach();
-    m_pointBuffer.reset();
-    m_pointBufferSize = 0;
-    m_areaLayers.clear();
-    m_lineLayers.clear();
-    m_poiTables.clear();
-    m_adminAreas.Clear();
-    m_layerNames.Clear();
-    for (auto& descriptors : m_descriptors) {
-        descriptors.clear();
-    }
-    m_adminBlockOffset = 0;
-    m_viewBase = nullptr;
-    m_file.Close();
+    CloseContents();
 }

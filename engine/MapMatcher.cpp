@@ -5,7 +5,7 @@
 
 #include "engine/FeatureLayer.h"
 #include "engine/Geodesy.h"
-#include "engine/MapEngine.h"
+#include "engine/MapContents.h"
 #include "engine/NearestRoad.h"
 #include "engine/ViewProjection.h"
 #include "wstr.h"
@@ -66,7 +66,7 @@ bool MapMatcher::HeadingMatches(int32_t heading, int32_t bearing) {
     return d <= 45 || (d >= 135 && d <= 225) || d >= 315;
 }
 
-int MapMatcher::Open(MapEngine* engine) {
+int MapMatcher::Open(MapContents* engine) {
     m_engine = engine;
     Reset();
     return 1;

@@ -10,7 +10,7 @@
 #include "engine/SearchResult.h"
 #include "wintypes.h"
 
-class MapEngine;
+class MapContents;
 struct DisplayLists;
 struct RouteOverlayLists;
 
@@ -40,7 +40,7 @@ class MapMatcher {
 public:
     static constexpr int kNameLength = 128;
 
-    int Open(MapEngine* engine);
+    int Open(MapContents* engine);
     // Forgets the last road name and the previous fix.
     void Reset();
     // 1 matched (outputs in the request), 0 not matched.
@@ -68,7 +68,7 @@ private:
     int32_t TravelBearing(int32_t linkId, int segment) const;
     bool HasPreviousFix() const { return m_previousX != 0; }
 
-    MapEngine* m_engine = nullptr;
+    MapContents* m_engine = nullptr;
     int32_t m_lastMatchedX = 0;
     int32_t m_lastMatchedY = 0;
     int32_t m_repeatCount = 0;  // route matches accepted in a row without leaving a 100-unit square

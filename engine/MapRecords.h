@@ -18,6 +18,39 @@ inline constexpr size_t kAdminRecordSize = 264;
 
 enum SectionKind : int32_t { kPoiTableKind = 0, kLineLayerKind = 1, kAreaLayerKind = 2 };
 
+// Why a map file was refused at open.
+enum class MapOpenFailure : int32_t {
+    kNone = 0,
+    kMissingFile,          // cannot be opened or mapped
+    kTooShort,             // shorter than the header
+    kWrongTag,             // not a map file
+    kDamagedDirectory,     // entry count, kinds or order of the section directory
+    kDamagedCountyTable,   // the county and town block does not fit the file
+    kSectionBeyondFile,    // a section's offset and length reach past the end
+    kDamagedSection,       // a section's own tables do not hold together
+    kDamagedPointCount,    // the header's largest point count cannot be
+    kNoRoutingData,        // routing wanted, but no area layer, road graph or graph node
+    kOutOfMemory,
+};
+
+// The reason in a few words, for messages and the log ("" for kNone).
+inline const char* MapOpenFailureText(MapOpenFailure failure) {
+    switch (failure) {
+        case MapOpenFailure::kNone: return "";
+        case MapOpenFailure::kMissingFile: return "the file is missing or cannot be read";
+        case MapOpenFailure::kTooShort: return "the file is shorter than a map header";
+        case MapOpenFailure::kWrongTag: return "the file is not a map file (wrong tag)";
+        case MapOpenFailure::kDamagedDirectory: return "the section directory is damaged";
+        case MapOpenFailure::kDamagedCountyTable: return "the county and town table is damaged";
+        case MapOpenFailure::kSectionBeyondFile: return "a section lies beyond the end of the file";
+        case MapOpenFailure::kDamagedSection: return "a section is damaged";
+        case MapOpenFailure::kDamagedPointCount: return "the header's point count is damaged";
+        case MapOpenFailure::kNoRoutingData: return "the map has no routing data";
+        case MapOpenFailure::kOutOfMemory: return "not enough memory";
+    }
+    return "unknown reason";
+}
+
 struct MapPoint {
     int32_t x;
     int32_t y;

@@ -13,20 +13,17 @@ int MappedMapFile::Open(const WCHAR* path) {
     if (m_file == INVALID_HANDLE_VALUE) {
         return 0;
     }
-    m_mapping = CreateFileMappingW(m_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    if (m_mapping == nullptr) {
-        return 0;
-    }
-    m_base = static_cast<const BYTE*>(MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0));
-    if (m_base == nullptr) {
-        return 0;
-    }
     const DWORD size = GetFileSize(m_file, nullptr);
     if (size == INVALID_FILE_SIZE) {
         return 0;
     }
     m_size = size;
-    return 1;
+    m_mapping = CreateFileMappingW(m_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (m_mapping == nullptr) {
+        return 0;
+    }
+    m_base = static_cast<const BYTE*>(MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0));
+    return m_base != nullptr ? 1 : 0;
 }
 
 void MappedMapFile::Close() {

@@ -27,6 +27,9 @@ public:
     const BYTE* Base() const { return m_base; }
     DWORD Size() const { return m_size; }
     bool IsOpen() const { return m_base != nullptr; }
+    // After a failed Open: whether the file itself was there (its size is then known; an empty
+    // file cannot be mapped).
+    bool FileFound() const { return m_file != reinterpret_cast<HANDLE>(-1); }
 
 private:
     HANDLE m_file = reinterpret_cast<HANDLE>(-1);

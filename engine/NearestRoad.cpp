@@ -2,7 +2,7 @@
 
 #include "engine/FeatureLayer.h"
 #include "engine/Geodesy.h"
-#include "engine/MapEngine.h"
+#include "engine/MapContents.h"
 #include "engine/SearchResult.h"
 #include "engine/ShapePoints.h"
 
@@ -15,7 +15,7 @@ SpacePoint Flat(const MapPoint& p) { return SpacePoint{float(p.x), float(p.y), 0
 
 // The record's stored points into the engine's point buffer: the number read, or -1 when the
 // record is larger than the map's largest point count or its geometry is damaged.
-int ReadPoints(MapEngine& engine, FeatureLayer& layer, const FeatureRecord& record, int index) {
+int ReadPoints(MapContents& engine, FeatureLayer& layer, const FeatureRecord& record, int index) {
     const int count = record.pointCount;
     if (count > engine.Header().maxPointCount || size_t(count) > engine.PointScratchCapacity()) {
         return -1;
@@ -41,7 +41,7 @@ bool OutsideAndFarther(const FeatureRecord& r, int32_t x, int32_t y, float best)
 
 }  // namespace
 
-int NearestPointOnRecord(MapEngine& engine, FeatureLayer& layer, int32_t x, int32_t y, const FeatureRecord& record,
+int NearestPointOnRecord(MapContents& engine, FeatureLayer& layer, int32_t x, int32_t y, const FeatureRecord& record,
                          int index, float* distance, MapPoint* foot, int* segment) {
     *distance = -1.0f;
     *foot = MapPoint{0, 0};
@@ -73,7 +73,7 @@ int NearestPointOnRecord(MapEngine& engine, FeatureLayer& layer, int32_t x, int3
     return 1;
 }
 
-int NearestPointOnFeature(MapEngine& engine, int roadClass, int32_t featureId, int32_t x, int32_t y, MapPoint* foot,
+int NearestPointOnFeature(MapContents& engine, int roadClass, int32_t featureId, int32_t x, int32_t y, MapPoint* foot,
                           int* segment) {
     FeatureLayer* layer = engine.Line(roadClass);
     if (layer == nullptr) {
@@ -113,7 +113,7 @@ int NearestPointOnFeature(MapEngine& engine, int roadClass, int32_t featureId, i
     return kept ? 1 : 0;
 }
 
-int FindNearestRoad(MapEngine& engine, int32_t x, int32_t y, int32_t directionX, int32_t directionY,
+int FindNearestRoad(MapContents& engine, int32_t x, int32_t y, int32_t directionX, int32_t directionY,
                     SearchResult* result, int highestClass) {
     float best = kFarAway;
     bool taken = false;

@@ -8,7 +8,7 @@
 #include "engine/LayerRecords.h"
 #include "engine/MapRecords.h"
 
-class MapEngine;
+class MapContents;
 class FeatureLayer;
 struct SearchResult;
 
@@ -16,13 +16,13 @@ struct SearchResult;
 // foot, segment, distance truncated to map units; names not filled), else 0. A one-way road is
 // refused when the movement from (directionX, directionY) to (x, y) runs against it; a
 // direction x of 0 or equal to x gives no direction.
-int FindNearestRoad(MapEngine& engine, int32_t x, int32_t y, int32_t directionX, int32_t directionY,
+int FindNearestRoad(MapContents& engine, int32_t x, int32_t y, int32_t directionX, int32_t directionY,
                     SearchResult* result, int highestClass);
 // 1 with the distance, foot (truncated toward zero) and segment of the nearest point of the
 // record's geometry; 0 with distance -1, foot (0, 0) and segment 0.
-int NearestPointOnRecord(MapEngine& engine, FeatureLayer& layer, int32_t x, int32_t y, const FeatureRecord& record,
+int NearestPointOnRecord(MapContents& engine, FeatureLayer& layer, int32_t x, int32_t y, const FeatureRecord& record,
                          int index, float* distance, MapPoint* foot, int* segment);
 // The same for the road of class `roadClass` (its line layer) with that feature id, where the
 // segment's ends count as well as its inner points.
-int NearestPointOnFeature(MapEngine& engine, int roadClass, int32_t featureId, int32_t x, int32_t y, MapPoint* foot,
+int NearestPointOnFeature(MapContents& engine, int roadClass, int32_t featureId, int32_t x, int32_t y, MapPoint* foot,
                           int* segment);

@@ -3,7 +3,7 @@
 
 #include "engine/AddressParser.h"
 #include "engine/FeatureLayer.h"
-#include "engine/MapEngine.h"
+#include "engine/MapContents.h"
 #include "engine/RoadGraph.h"
 #include "engine/SearchEngine.h"
 #include "engine/SearchFilters.h"

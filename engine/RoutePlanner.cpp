@@ -7,8 +7,6 @@
 #include <new>
 
 #include "engine/Geodesy.h"
-#include "engine/MapEngine.h"
-#include "engine/NearestRoad.h"
 #include "engine/SearchResult.h"
 #include "engine/TurnRestrictionTable.h"
 
@@ -80,24 +78,20 @@ float RoutePlanner::ClassFactor(int32_t mapKind, uint32_t roadClass, int32_t rou
     return kTableA[row][column];
 }
 
-int RoutePlanner::Open(MapEngine* engine) {
-    const MapHeader& header = engine->Header();
-    return Open(&engine->Graph(), &engine->Restrictions(), header.mapKind, header.roadClassCount, engine);
-}
-
-int RoutePlanner::Open(const RoadGraph* graph, const TurnRestrictionTable* restrictions, int32_t mapKind,
-                       int32_t roadClassCount, MapEngine* engine) {
+int RoutePlanner::Open(PlannerInputs inputs) {
     Close();
-    const int32_t count = graph->NodeCount();
+    const int32_t count = inputs.graph != nullptr ? inputs.graph->NodeCount() : 0;
     if (count <= 0) {
         return 0;
     }
-    m_graph = graph;
-    m_restrictions = restrictions;
-    m_engine = engine;
-    m_mapKind = mapKind;
-    m_roadClassCount = roadClassCount;
-    switch (mapKind) {
+    m_graph = inputs.graph;
+    m_restrictions = inputs.restrictions;
+    m_mapKind = inputs.mapKind;
+    m_roadClassCount = inputs.roadClassCount;
+    m_roadLength = std::move(inputs.roadLength);
+    m_nearestRoad = std::move(inputs.nearestRoad);
+    const int32_t roadClassCount = m_roadClassCount;
+    switch (m_mapKind) {
         case 0:
             m_nearThreshold = 200000, m_nearClassLimit = 6, m_farThreshold = 600000, m_farClassLimit = 3;
             break;
@@ -149,18 +143,19 @@ void RoutePlanner::Close() {
     m_result = PlanResult{};
     m_graph = nullptr;
     m_restrictions = nullptr;
-    m_engine = nullptr;
+    m_roadLength = nullptr;
+    m_nearestRoad = nullptr;
     m_open = 0;
     // Learned counts belong to the map that was open.
     m_learning.Unload();
 }
 
 int RoutePlanner::SnapToRoad(int32_t x, int32_t y, int32_t directionX, int32_t directionY, RoadSnap* snap) {
-    if (!m_open || m_engine == nullptr) {
+    if (!m_open || !m_nearestRoad) {
         return 0;
     }
     SearchResult road;
-    if (!FindNearestRoad(*m_engine, x, y, directionX, directionY, &road, m_roadClassCount)) {
+    if (!m_nearestRoad(x, y, directionX, directionY, m_roadClassCount, &road)) {
         return 0;
     }
     RoadNode first;
@@ -252,7 +247,7 @@ int RoutePlanner::Plan(const RoadSnap& startSnap, const RoadSnap& endSnap, const
     m_headingBan = 0;
     if (avoid.routeMode != 2 && avoid.headingNode != -1 &&
         (avoid.headingNode == s.nearNode || avoid.headingNode == s.farNode)) {
-        const float startRoadLength = m_engine != nullptr ? m_engine->LineLength(s.linkId) : 0.0f;
+        const float startRoadLength = m_roadLength ? m_roadLength(s.linkId) : 0.0f;
         if (startRoadLength < kShortStartRoad) {
             if (s.nearNode != avoid.headingNode) {
                 SwapEnds(s);

@@ -6,14 +6,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/FuzzyLearningDb.h"
 #include "engine/RoadGraph.h"
 #include "engine/RouteTypes.h"
 
-class MapEngine;
 class TurnRestrictionTable;
+struct SearchResult;
+
+// What the planner works over, handed to it at open by the engine (or a test or benchmark).
+struct PlannerInputs {
+    const RoadGraph* graph = nullptr;
+    const TurnRestrictionTable* restrictions = nullptr;  // null: no forbidden turns
+    int32_t mapKind = 0;                                 // header field
+    int32_t roadClassCount = 0;                          // header field
+    // Great-circle length in metres of the road (line feature) with that id. Without it every
+    // start road counts as short.
+    using RoadLength = std::function<float(int32_t linkId)>;
+    RoadLength roadLength;
+    // The road of the line layers 0..highestClass nearest to (x, y), refusing one-way roads
+    // driven the wrong way from the direction point: 1 with the road, else 0. Without it
+    // snapping fails.
+    using NearestRoad = std::function<int(int32_t x, int32_t y, int32_t directionX, int32_t directionY,
+                                          int highestClass, SearchResult* road)>;
+    NearestRoad nearestRoad;
+};
 
 // What a plan hands out: the snaps with their node order as used, the options (without the ids
 // to avoid, which stay the caller's) and the path.
@@ -39,12 +58,9 @@ public:
     RoutePlanner& operator=(const RoutePlanner&) = delete;
     ~RoutePlanner() { Close(); }
 
-    // 1, -2 when the path buffer cannot be allocated, 0 for any other allocation failure.
-    int Open(MapEngine* engine);
-    // The same over a graph and restriction table of the caller; without an engine snapping fails
-    // and start roads count as short.
-    int Open(const RoadGraph* graph, const TurnRestrictionTable* restrictions, int32_t mapKind,
-             int32_t roadClassCount, MapEngine* engine);
+    // 1, -2 when the path buffer cannot be allocated, 0 for any other allocation failure or a
+    // graph without nodes. The inputs are kept until Close.
+    int Open(PlannerInputs inputs);
     void Close();
     bool IsOpen() const { return m_open != 0; }
 
@@ -93,10 +109,11 @@ private:
     const RoadGraph* m_graph = nullptr;
     int32_t m_open = 0;
     AvoidDescriptor m_options{};
-    MapEngine* m_engine = nullptr;
     const TurnRestrictionTable* m_restrictions = nullptr;
     int32_t m_mapKind = 0;
     int32_t m_roadClassCount = 0;
+    PlannerInputs::RoadLength m_roadLength;
+    PlannerInputs::NearestRoad m_nearestRoad;
     PlanResult m_result{};
     std::unique_ptr<NodeState[]> m_nodes;
     std::unique_ptr<BYTE[]> m_settled;

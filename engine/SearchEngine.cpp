@@ -8,7 +8,7 @@
 
 #include "engine/AdminAreaTable.h"
 #include "engine/FeatureLayer.h"
-#include "engine/MapEngine.h"
+#include "engine/MapContents.h"
 #include "engine/PoiTable.h"
 #include "engine/RoadGraph.h"
 #include "engine/SearchFilters.h"
@@ -99,7 +99,7 @@ int32_t NearbyDistance(int32_t x, int32_t y, int32_t px, int32_t py) {
 
 }  // namespace
 
-int SearchEngine::Open(MapEngine* engine, const RoadGraph* graph) {
+int SearchEngine::Open(MapContents* engine, const RoadGraph* graph) {
     Close();
     m_engine = engine;
     m_graph = graph;

@@ -11,7 +11,7 @@
 #include "engine/SearchResult.h"
 #include "wintypes.h"
 
-class MapEngine;
+class MapContents;
 class RoadGraph;
 class FeatureLayer;
 class LayerSection;
@@ -23,7 +23,7 @@ public:
     SearchEngine& operator=(const SearchEngine&) = delete;
 
     // Allocates the result arrays: 0 when that fails. `graph` may be null (no road graph).
-    int Open(MapEngine* engine, const RoadGraph* graph);
+    int Open(MapContents* engine, const RoadGraph* graph);
     void Close();
 
     // 1 for types 0..7 (whatever they found), 0 for any other type. The caller's maxima are held
@@ -85,7 +85,7 @@ private:
     void ResetCounts();
     static void Append(SearchResult* array, int32_t* count, const SearchResult& result);
 
-    MapEngine* m_engine = nullptr;
+    MapContents* m_engine = nullptr;
     const RoadGraph* m_graph = nullptr;
     SearchRequest m_request{};
     SearchResults m_results{};

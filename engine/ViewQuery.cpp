@@ -4,7 +4,7 @@
 #include <new>
 
 #include "engine/Geodesy.h"
-#include "engine/MapEngine.h"
+#include "engine/MapContents.h"
 #include "engine/SearchResult.h"
 #include "wstr.h"
 
@@ -49,7 +49,7 @@ PlanePoint Plane(const MapPoint& p) { return PlanePoint{static_cast<float>(p.x),
 
 }  // namespace
 
-int ViewQuery::Open(MapEngine* engine, const ScreenSetup& screen) {
+int ViewQuery::Open(MapContents* engine, const ScreenSetup& screen) {
     Close();
     m_engine = engine;
     m_screen = screen;

@@ -12,7 +12,7 @@
 #include "engine/RouteTypes.h"
 #include "engine/ViewTypes.h"
 
-class MapEngine;
+class MapContents;
 struct SearchResult;
 
 struct DisplayLists {
@@ -49,7 +49,7 @@ public:
     static constexpr int kRouteNameCapacity = 7500;
 
     // Keeps the engine and the screen and allocates the lists: 1, or 0 when memory runs out.
-    int Open(MapEngine* engine, const ScreenSetup& screen);
+    int Open(MapContents* engine, const ScreenSetup& screen);
     void Close();
     void SetScreen(const ScreenSetup& screen) { m_screen = screen; }
     // Sets the projection from the window and refills the display lists; the window's centre x
@@ -77,7 +77,7 @@ private:
     bool Rotated() const;
     int TrimEntry(FeatureDisplayEntry& entry, int32_t featureIdForFirstPoint, int32_t nodeId, const RoadSnap& snap);
 
-    MapEngine* m_engine = nullptr;
+    MapContents* m_engine = nullptr;
     ScreenSetup m_screen{};
     DisplayLists m_lists{};
     RouteOverlayLists m_overlay{};

@@ -28,7 +28,7 @@ struct Setup {
 
     Setup() : net(MakeOracleGrid(kSide, kSide, 5)) {
         graph.Attach(net.block.data(), net.block.size());
-        planner.Open(&graph, nullptr, 9, 11, nullptr);
+        planner.Open(PlannerInputs{.graph = &graph, .mapKind = 9, .roadClassCount = 11});
         planner.Search(0, 0, options);
         oracle = std::make_unique<DijkstraOracle>(graph, planner);
         std::mt19937 random(3);

@@ -46,7 +46,8 @@ struct RealNetwork {
             return;
         }
         const RoadGraph& graph = engine.Graph();
-        if (exact.Open(&graph, nullptr, 9, engine.Header().roadClassCount, nullptr) != 1) {
+        const PlannerInputs inputs{.graph = &graph, .mapKind = 9, .roadClassCount = engine.Header().roadClassCount};
+        if (exact.Open(inputs) != 1) {
             error = "planner not opened";
             return;
         }

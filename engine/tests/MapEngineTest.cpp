@@ -107,42 +107,62 @@ TEST_F(MapEngineTest, RowOf1024ColumnsGetsNoneAndLaterRowsStayAligned) {
     EXPECT_EQ(Utf16ToUtf8(engine.AdminAreas().ColumnName(2, 0)), "西屯區");
 }
 
-// Every way the open can fail, each followed by a close that must release all it took.
-TEST_F(MapEngineTest, EveryFailedOpenReturnsZeroAndCloseReleasesAll) {
+// Every way the open can fail, each with its reason and followed by a close that must release
+// all it took.
+TEST_F(MapEngineTest, EveryFailedOpenReturnsZeroWithItsReasonAndCloseReleasesAll) {
+    using F = MapOpenFailure;
+    // The road graph block closes the small map's image.
+    const size_t graphSize = SmallMapModel().afterSections.size();
     struct Case {
         const char* name;
         std::function<void(std::vector<uint8_t>&, const mapwriter::MapLayout&)> damage;
         int withRouting;
+        MapOpenFailure reason;
     };
     const Case cases[] = {
-        {"empty file", [](auto& img, auto&) { img.clear(); }, 1},
-        {"shorter than the header", [](auto& img, auto&) { img.resize(1000); }, 1},
-        {"tag byte changed", [](auto& img, auto&) { img[3] ^= 1; }, 1},
-        {"last tag byte (NUL) changed", [](auto& img, auto&) { img[11] ^= 0x20; }, 1},
-        {"section kind 3", [](auto& img, auto&) { PatchInt32(img, DirectoryField(5, 0), 3); }, 1},
-        {"negative section kind", [](auto& img, auto&) { PatchInt32(img, DirectoryField(0, 0), -1); }, 1},
-        {"kinds out of order", [](auto& img, auto&) { PatchInt32(img, DirectoryField(1, 0), 2); }, 1},
-        {"directory past the end", [](auto& img, auto&) { PatchHeaderInt32(img, 224, 100000); }, 1},
-        {"negative entry count", [](auto& img, auto&) { PatchHeaderInt32(img, 224, -1); }, 1},
-        {"cut inside the directory", [](auto& img, auto&) { img.resize(2048 + 320 * 3); }, 1},
-        {"cut before the county block", [](auto& img, auto& l) { img.resize(l.adminBlockOffset + 2); }, 1},
-        {"county rows past the end", [](auto& img, auto& l) { PatchInt32(img, l.adminBlockOffset, 1000); }, 1},
+        {"empty file", [](auto& img, auto&) { img.clear(); }, 1, F::kTooShort},
+        {"shorter than the header", [](auto& img, auto&) { img.resize(1000); }, 1, F::kTooShort},
+        {"tag byte changed", [](auto& img, auto&) { img[3] ^= 1; }, 1, F::kWrongTag},
+        {"last tag byte (NUL) changed", [](auto& img, auto&) { img[11] ^= 0x20; }, 1, F::kWrongTag},
+        {"section kind 3", [](auto& img, auto&) { PatchInt32(img, DirectoryField(5, 0), 3); }, 1,
+         F::kDamagedDirectory},
+        {"negative section kind", [](auto& img, auto&) { PatchInt32(img, DirectoryField(0, 0), -1); }, 1,
+         F::kDamagedDirectory},
+        {"kinds out of order", [](auto& img, auto&) { PatchInt32(img, DirectoryField(1, 0), 2); }, 1,
+         F::kDamagedDirectory},
+        {"directory past the end", [](auto& img, auto&) { PatchHeaderInt32(img, 224, 100000); }, 1,
+         F::kDamagedDirectory},
+        {"negative entry count", [](auto& img, auto&) { PatchHeaderInt32(img, 224, -1); }, 1, F::kDamagedDirectory},
+        {"cut inside the directory", [](auto& img, auto&) { img.resize(2048 + 320 * 3); }, 1, F::kDamagedDirectory},
+        {"cut before the county block", [](auto& img, auto& l) { img.resize(l.adminBlockOffset + 2); }, 1,
+         F::kDamagedCountyTable},
+        {"county rows past the end", [](auto& img, auto& l) { PatchInt32(img, l.adminBlockOffset, 1000); }, 1,
+         F::kDamagedCountyTable},
         {"town columns past the end",
-         [](auto& img, auto& l) { PatchInt32(img, l.adminBlockOffset + 4, 0x7FFFFFFF); }, 1},
+         [](auto& img, auto& l) { PatchInt32(img, l.adminBlockOffset + 4, 0x7FFFFFFF); }, 1, F::kDamagedCountyTable},
         {"sub-category count moves the county block",
-         [](auto& img, auto&) { PatchInt32(img, DirectoryField(0, 264), 0x00FFFFFF); }, 1},
+         [](auto& img, auto&) { PatchInt32(img, DirectoryField(0, 264), 0x00FFFFFF); }, 1, F::kDamagedCountyTable},
         {"section offset past the end",
-         [](auto& img, auto&) { PatchInt32(img, DirectoryField(2, 296), static_cast<int32_t>(img.size() + 1)); }, 1},
-        {"section length past the end", [](auto& img, auto&) { PatchInt32(img, DirectoryField(5, 300), 1 << 30); }, 1},
-        {"negative record count", [](auto& img, auto&) { PatchInt32(img, DirectoryField(3, 292), -5); }, 1},
-        {"negative largest point count", [](auto& img, auto&) { PatchHeaderInt32(img, 232, -1); }, 1},
+         [](auto& img, auto&) { PatchInt32(img, DirectoryField(2, 296), static_cast<int32_t>(img.size() + 1)); }, 1,
+         F::kSectionBeyondFile},
+        {"section length past the end", [](auto& img, auto&) { PatchInt32(img, DirectoryField(5, 300), 1 << 30); },
+         1, F::kSectionBeyondFile},
+        {"negative record count", [](auto& img, auto&) { PatchInt32(img, DirectoryField(3, 292), -5); }, 1,
+         F::kDamagedSection},
+        {"record count the section cannot hold",
+         [](auto& img, auto&) { PatchInt32(img, DirectoryField(3, 292), 0x00FFFFFF); }, 1, F::kDamagedSection},
+        {"negative largest point count", [](auto& img, auto&) { PatchHeaderInt32(img, 232, -1); }, 1,
+         F::kDamagedPointCount},
         {"largest point count the file cannot hold",
-         [](auto& img, auto&) { PatchHeaderInt32(img, 232, 0x7FFFFFF0); }, 1},
-        {"routing without an area layer",
-         [](auto& img, auto&) {
-             PatchInt32(img, DirectoryField(5, 0), 1);
-         },
-         1},
+         [](auto& img, auto&) { PatchHeaderInt32(img, 232, 0x7FFFFFF0); }, 1, F::kDamagedPointCount},
+        {"routing without an area layer", [](auto& img, auto&) { PatchInt32(img, DirectoryField(5, 0), 1); }, 1,
+         F::kNoRoutingData},
+        {"road graph magic changed", [&](auto& img, auto&) { img[img.size() - graphSize] ^= 1; }, 1,
+         F::kNoRoutingData},
+        {"road graph without nodes", [&](auto& img, auto&) { PatchInt32(img, img.size() - graphSize + 4, 0); }, 1,
+         F::kNoRoutingData},
+        {"road graph cut short", [&](auto& img, auto&) { img.resize(img.size() - graphSize + 12); }, 1,
+         F::kNoRoutingData},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,6 +172,7 @@ TEST_F(MapEngineTest, EveryFailedOpenReturnsZeroAndCloseReleasesAll) {
         Write(u"\\bad.Q37", image);
         MapDatabase db;
         EXPECT_EQ(db.Open(u"\\bad.Q37", kScreen, c.withRouting), 0);
+        EXPECT_EQ(db.OpenFailure(), c.reason);
         EXPECT_EQ(db.CountyCount(), 0);
         EXPECT_EQ(db.FindSection(1, u"Freeway"), -1);
         db.Close();
@@ -159,8 +180,16 @@ TEST_F(MapEngineTest, EveryFailedOpenReturnsZeroAndCloseReleasesAll) {
     }
     MapDatabase db;
     EXPECT_EQ(db.Open(u"\\missing.Q37", kScreen, 1), 0);
+    EXPECT_EQ(db.OpenFailure(), F::kMissingFile);
     db.Close();
     ExpectNothingHeld();
+    // A sound map opens with no reason left from an earlier failure.
+    Write(u"\\good.Q37", mapwriter::BuildMapImage(SmallMapModel()));
+    MapEngine engine;
+    EXPECT_EQ(engine.Open(u"\\bad.Q37", kScreen, 1), 0);
+    engine.Close();
+    EXPECT_EQ(engine.Open(u"\\good.Q37", kScreen, 1), 1);
+    EXPECT_EQ(engine.OpenFailure(), F::kNone);
 }
 
 TEST_F(MapEngineTest, WithoutRoutingAMapWithoutAreaLayersOpens) {

@@ -23,7 +23,7 @@ void ExpectPlannerMatchesDijkstra(const OracleCase& c, uint32_t seed) {
     RoadGraph graph;
     ASSERT_EQ(graph.Attach(net.block.data(), net.block.size()), 1);
     RoutePlanner planner;
-    ASSERT_EQ(planner.Open(&graph, nullptr, c.mapKind, 11, nullptr), 1);
+    ASSERT_EQ(planner.Open(PlannerInputs{.graph = &graph, .mapKind = c.mapKind, .roadClassCount = 11}), 1);
     std::mt19937 random(seed + 1);
     const int32_t n = graph.NodeCount();
     for (int32_t mode = 0; mode <= 5; ++mode) {

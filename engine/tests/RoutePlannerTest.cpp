@@ -432,7 +432,7 @@ TEST(RoutePlannerOpenListTest, FullOpenListDropsNodesAndTheSearchGoesOn) {
     RoadGraph graph;
     ASSERT_EQ(graph.Attach(block.data(), block.size()), 1);
     RoutePlanner planner;
-    ASSERT_EQ(planner.Open(&graph, nullptr, 9, 11, nullptr), 1);
+    ASSERT_EQ(planner.Open(PlannerInputs{.graph = &graph, .mapKind = 9, .roadClassCount = 11}), 1);
     const AvoidDescriptor options{0, nullptr, 0, -1};
     // The first leaf was queued early; the last one found the list full and was never queued.
     EXPECT_EQ(planner.Search(0, level.front(), options), 1);
