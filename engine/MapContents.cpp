@@ -33,15 +33,15 @@ int ProbeMapHeader(const WCHAR* path, BYTE* buffer) {
     return TagMatches(buffer) ? 1 : 0;
 }
 
-int MapContents::SectionCount(int kind) const {
-    return kind >= 0 && kind <= 2 ? static_cast<int>(m_descriptors[kind].size()) : 0;
+int MapContents::SectionCount(SectionKind kind) const {
+    return static_cast<int>(DescriptorsOf(kind).size());
 }
 
-const SectionDescriptor* MapContents::Descriptor(int kind, int index) const {
+const SectionDescriptor* MapContents::Descriptor(SectionKind kind, int index) const {
     if (index < 0 || index >= SectionCount(kind)) {
         return nullptr;
     }
-    return &m_descriptors[kind][index];
+    return &DescriptorsOf(kind)[size_t(index)];
 }
 
 MapOpenFailure MapContents::OpenContents(const WCHAR* path, int withRouting) {
@@ -91,18 +91,19 @@ MapOpenFailure MapContents::ReadDirectory() {
     if (entryCount < 0 || !m_file.Contains(kMapHeaderSize, uint64_t{kSectionDescriptorSize} * entryCount)) {
         return MapOpenFailure::kDamagedDirectory;
     }
-    int previousKind = kPoiTableKind;
+    int32_t previousKind = int32_t(SectionKind::kPoiTable);
     uint64_t subCategoryNames = 0;
     for (int32_t i = 0; i < entryCount; ++i) {
         const SectionDescriptor d =
             LoadFileRecord<SectionDescriptor>(m_viewBase + kMapHeaderSize + uint64_t{kSectionDescriptorSize} * i);
         // POI tables, then line layers, then area layers: a section's index within its kind is its
         // position in this order, so an entry out of order would be read as the wrong kind.
-        if (d.kind < kPoiTableKind || d.kind > kAreaLayerKind || d.kind < previousKind) {
+        if (d.kind < int32_t(SectionKind::kPoiTable) || d.kind > int32_t(SectionKind::kAreaLayer) ||
+            d.kind < previousKind) {
             return MapOpenFailure::kDamagedDirectory;
         }
         previousKind = d.kind;
-        if (d.kind == kPoiTableKind && d.subCategoryCount > 0) {
+        if (d.kind == int32_t(SectionKind::kPoiTable) && d.subCategoryCount > 0) {
             subCategoryNames += static_cast<uint64_t>(d.subCategoryCount);
         }
         m_descriptors[d.kind].push_back(d);
@@ -124,15 +125,15 @@ MapOpenFailure MapContents::BuildSections() {
             }
         }
     }
-    for (const SectionDescriptor& d : m_descriptors[kPoiTableKind]) {
+    for (const SectionDescriptor& d : DescriptorsOf(SectionKind::kPoiTable)) {
         m_poiTables.push_back(std::make_unique<PoiTable>(m_file, m_adminAreas, d));
         if (!m_poiTables.back()->Open()) {
             return MapOpenFailure::kDamagedSection;
         }
     }
-    for (int kind : {kLineLayerKind, kAreaLayerKind}) {
-        auto& layers = kind == kLineLayerKind ? m_lineLayers : m_areaLayers;
-        for (const SectionDescriptor& d : m_descriptors[kind]) {
+    for (SectionKind kind : {SectionKind::kLineLayer, SectionKind::kAreaLayer}) {
+        auto& layers = kind == SectionKind::kLineLayer ? m_lineLayers : m_areaLayers;
+        for (const SectionDescriptor& d : DescriptorsOf(kind)) {
             layers.push_back(std::make_unique<FeatureLayer>(m_file, m_adminAreas, d));
             if (!layers.back()->Open()) {
                 return MapOpenFailure::kDamagedSection;
@@ -145,10 +146,10 @@ MapOpenFailure MapContents::BuildSections() {
 MapOpenFailure MapContents::AttachRoadGraph() {
     // The road graph starts at the end of the last area layer; a map without area layers has no
     // place for it.
-    if (m_descriptors[kAreaLayerKind].empty()) {
+    if (DescriptorsOf(SectionKind::kAreaLayer).empty()) {
         return MapOpenFailure::kNoRoutingData;
     }
-    const SectionDescriptor& last = m_descriptors[kAreaLayerKind].back();
+    const SectionDescriptor& last = DescriptorsOf(SectionKind::kAreaLayer).back();
     const uint64_t graphOffset = uint64_t{last.offset} + last.length;
     if (!m_file.Contains(graphOffset, 0) ||
         !m_roadGraph.Attach(m_viewBase + graphOffset, size_t(m_file.Size() - graphOffset))) {

@@ -41,9 +41,9 @@ public:
     ViewProjection& Projection() { return m_projection; }
     const MappedMapFile& File() const { return m_file; }
 
-    int SectionCount(int kind) const;
+    int SectionCount(SectionKind kind) const;
     // The descriptor of the index-th section of a kind; null when there is none.
-    const SectionDescriptor* Descriptor(int kind, int index) const;
+    const SectionDescriptor* Descriptor(SectionKind kind, int index) const;
 
     PoiTable* Poi(int index) { return SectionAt(m_poiTables, index); }
     FeatureLayer* Line(int index) { return SectionAt(m_lineLayers, index); }
@@ -83,6 +83,10 @@ private:
     MapOpenFailure ReadDirectory();
     MapOpenFailure BuildSections();
     MapOpenFailure AttachRoadGraph();
+    std::vector<SectionDescriptor>& DescriptorsOf(SectionKind kind) { return m_descriptors[size_t(kind)]; }
+    const std::vector<SectionDescriptor>& DescriptorsOf(SectionKind kind) const {
+        return m_descriptors[size_t(kind)];
+    }
 
     std::unique_ptr<MapPoint[]> m_pointBuffer;  // scratch for decoding geometry
     size_t m_pointBufferSize = 0;

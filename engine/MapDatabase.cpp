@@ -87,7 +87,7 @@ int MapDatabase::PoiTableEnabled(int table) {
     if (!m_open) {
         return 0;
     }
-    const SectionDescriptor* descriptor = m_engine->Descriptor(kPoiTableKind, table);
+    const SectionDescriptor* descriptor = m_engine->Descriptor(SectionKind::kPoiTable, table);
     return descriptor != nullptr ? descriptor->enabled : 0;
 }
 

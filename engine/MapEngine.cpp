@@ -1,5 +1,7 @@
 #include "engine/MapEngine.h"
 
+#include <utility>
+
 #include "engine/NearestRoad.h"
 #include "engine/SearchResult.h"
 
@@ -25,14 +27,14 @@ MapOpenFailure MapEngine::OpenMembers(const ScreenSetup& screen, int withRouting
         PlannerInputs inputs;
         inputs.graph = &Graph();
         inputs.restrictions = &Restrictions();
-        inputs.mapKind = Header().mapKind;
+        inputs.mapKind = MapKindOf(Header());
         inputs.roadClassCount = Header().roadClassCount;
         inputs.roadLength = [this](int32_t linkId) { return LineLength(linkId); };
         inputs.nearestRoad = [this](int32_t x, int32_t y, int32_t directionX, int32_t directionY, int highestClass,
                                     SearchResult* road) {
             return FindNearestRoad(*this, x, y, directionX, directionY, road, highestClass);
         };
-        if (m_routePlanner.Open(inputs) != 1) {
+        if (m_routePlanner.Open(std::move(inputs)) != PlannerOpenResult::kOpened) {
             return MapOpenFailure::kOutOfMemory;
         }
     }
@@ -43,7 +45,8 @@ int MapEngine::PlanRoute(const RoadSnap& start, const RoadSnap& end, const Avoid
     if (m_testPlanner) {
         return m_testPlanner(start, end, avoid);
     }
-    return m_routePlanner.IsOpen() ? m_routePlanner.Plan(start, end, avoid) : RoutePlanner::kNoPath;
+    // The route manager and the facade's callers take the planner's result as its int value.
+    return static_cast<int>(m_routePlanner.IsOpen() ? m_routePlanner.Plan(start, end, avoid) : PlanStatus::kNoPath);
 }
 
 void MapEngine::Close() {

@@ -211,7 +211,7 @@ int MapMatcher::MatchToRoads(MatchRequest& request) {
     const bool haveLastName = m_lastRoadName[0] != 0;
     auto clamp = [](int64_t v) { return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v)); };
 
-    for (int l = 0; l < m_engine->SectionCount(kLineLayerKind); ++l) {
+    for (int l = 0; l < m_engine->SectionCount(SectionKind::kLineLayer); ++l) {
         FeatureLayer& layer = *m_engine->Line(l);
         if (layer.Count() < 1 || layer.Descriptor().mapMatching == 0) {
             continue;

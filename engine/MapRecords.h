@@ -16,7 +16,19 @@ inline constexpr size_t kSectionDescriptorSize = 320;
 inline constexpr size_t kSubCategoryNameSize = 256;
 inline constexpr size_t kAdminRecordSize = 264;
 
-enum SectionKind : int32_t { kPoiTableKind = 0, kLineLayerKind = 1, kAreaLayerKind = 2 };
+// The kind of a directory entry, as stored in its descriptor.
+enum class SectionKind : int32_t { kPoiTable = 0, kLineLayer = 1, kAreaLayer = 2 };
+
+// The header's map kind. The format gives the kinds no names of their own: they differ in the
+// planner's class limits and cost table, in the county filter of search and in the reach of the
+// nearest-road search, and the comments say how.
+enum class MapKind : int32_t {
+    kKind0 = 0,  // wide nearest-road reach; county-0 records join a filtered county
+    kKind1 = 1,  // cost table B
+    kKind2 = 2,  // cost table B
+    kKind4 = 4,
+    kKind7 = 7,
+};
 
 // Why a map file was refused at open.
 enum class MapOpenFailure : int32_t {
@@ -85,6 +97,8 @@ struct MapHeader {
     BYTE unread2[40];
 };
 static_assert(sizeof(MapHeader) == kMapHeaderSize);
+
+inline MapKind MapKindOf(const MapHeader& header) { return static_cast<MapKind>(header.mapKind); }
 static_assert(offsetof(MapHeader, styleProfileName) == 160);
 static_assert(offsetof(MapHeader, sectionCount) == 224);
 static_assert(offsetof(MapHeader, boundaryX1) == 240);

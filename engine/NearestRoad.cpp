@@ -121,8 +121,8 @@ int FindNearestRoad(MapContents& engine, int32_t x, int32_t y, int32_t direction
     MapPoint takenFoot{0, 0};
     int takenSegment = 0;
     const bool withDirection = directionX != 0 && directionX != x;
-    const int lastLayer = highestClass < engine.SectionCount(kLineLayerKind) - 1 ? highestClass
-                                                                                 : engine.SectionCount(kLineLayerKind) - 1;
+    const int lastLayer = highestClass < engine.SectionCount(SectionKind::kLineLayer) - 1 ? highestClass
+                                                                                 : engine.SectionCount(SectionKind::kLineLayer) - 1;
     for (int l = 0; l <= lastLayer; ++l) {
         FeatureLayer* layer = engine.Line(l);
         if (layer == nullptr || layer->Count() <= 0) {
@@ -131,7 +131,7 @@ int FindNearestRoad(MapContents& engine, int32_t x, int32_t y, int32_t direction
         // The key window is narrow on the right: keys are west edges, so a road reaching x from
         // the west has a key left of x.
         const int32_t margin = layer->Descriptor().xMargin;
-        const int32_t leftReach = engine.Header().mapKind != 0 ? margin / 4 : margin;
+        const int32_t leftReach = MapKindOf(engine.Header()) != MapKind::kKind0 ? margin / 4 : margin;
         const int32_t rightReach = margin / 20;
         const int first = layer->FindKey(int32_t(int64_t(x) - leftReach));
         const int last = layer->FindKey(int32_t(int64_t(x) + rightReach));

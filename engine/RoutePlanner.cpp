@@ -50,7 +50,7 @@ constexpr float kTableB[9][4] = {
     {3.0f, 3.0f, 1.0f, 3.0f},
 };
 
-bool UsesTableB(int32_t mapKind) { return mapKind == 1 || mapKind == 2; }
+bool UsesTableB(MapKind mapKind) { return mapKind == MapKind::kKind1 || mapKind == MapKind::kKind2; }
 
 // Search costs stay below the "never reached" marker even on absurd link lengths.
 int32_t SaturatedCost(int64_t cost) {
@@ -67,7 +67,8 @@ void SwapEnds(RoadSnap& snap) { std::swap(snap.nearNode, snap.farNode); }
 
 }  // namespace
 
-float RoutePlanner::ClassFactor(int32_t mapKind, uint32_t roadClass, int32_t routeMode) {
+float RoutePlanner::ClassFactor(MapKind mapKind, uint32_t roadClass, RouteMode mode) {
+    const int32_t routeMode = static_cast<int32_t>(mode);
     if (UsesTableB(mapKind)) {
         const size_t row = roadClass > 8 ? 8 : roadClass;
         const size_t column = routeMode >= 0 && routeMode <= 2 ? size_t(routeMode) : 3;
@@ -78,11 +79,11 @@ float RoutePlanner::ClassFactor(int32_t mapKind, uint32_t roadClass, int32_t rou
     return kTableA[row][column];
 }
 
-int RoutePlanner::Open(PlannerInputs inputs) {
+PlannerOpenResult RoutePlanner::Open(PlannerInputs inputs) {
     Close();
     const int32_t count = inputs.graph != nullptr ? inputs.graph->NodeCount() : 0;
     if (count <= 0) {
-        return 0;
+        return PlannerOpenResult::kFailed;
     }
     m_graph = inputs.graph;
     m_restrictions = inputs.restrictions;
@@ -92,15 +93,15 @@ int RoutePlanner::Open(PlannerInputs inputs) {
     m_nearestRoad = std::move(inputs.nearestRoad);
     const int32_t roadClassCount = m_roadClassCount;
     switch (m_mapKind) {
-        case 0:
+        case MapKind::kKind0:
             m_nearThreshold = 200000, m_nearClassLimit = 6, m_farThreshold = 600000, m_farClassLimit = 3;
             break;
-        case 1:
-        case 2:
-        case 7:
+        case MapKind::kKind1:
+        case MapKind::kKind2:
+        case MapKind::kKind7:
             m_nearThreshold = 200000, m_nearClassLimit = 4, m_farThreshold = 700000, m_farClassLimit = 3;
             break;
-        case 4:
+        case MapKind::kKind4:
             m_nearThreshold = 200000, m_nearClassLimit = 6, m_farThreshold = 400000, m_farClassLimit = 5;
             break;
         default:
@@ -114,19 +115,19 @@ int RoutePlanner::Open(PlannerInputs inputs) {
     m_settled.reset(new (std::nothrow) BYTE[m_settledBytes]);
     if (!m_openList || !m_nodes || !m_settled) {
         Close();
-        return 0;
+        return PlannerOpenResult::kFailed;
     }
     m_path.reset(new (std::nothrow) RouteStep[kPathCapacity]);
     if (!m_path) {
         Close();
-        return -2;
+        return PlannerOpenResult::kNoPathBuffer;
     }
     std::memset(m_nodes.get(), 0xFF, sizeof(NodeState) * size_t(count));
     std::memset(m_settled.get(), 0, m_settledBytes);
     m_result = PlanResult{};
     m_result.path = m_path.get();
     m_open = 1;
-    return 1;
+    return PlannerOpenResult::kOpened;
 }
 
 void RoutePlanner::Close() {
@@ -217,9 +218,9 @@ bool RoutePlanner::IsAvoided(int32_t linkId) const {
                               [](int32_t a, int32_t b) { return uint32_t(a) < uint32_t(b); });
 }
 
-int RoutePlanner::Plan(const RoadSnap& startSnap, const RoadSnap& endSnap, const AvoidDescriptor& avoid) {
+PlanStatus RoutePlanner::Plan(const RoadSnap& startSnap, const RoadSnap& endSnap, const AvoidDescriptor& avoid) {
     if (!m_open) {
-        return kNoPath;
+        return PlanStatus::kNoPath;
     }
     RoadSnap s = startSnap;
     RoadSnap e = endSnap;
@@ -228,7 +229,7 @@ int RoutePlanner::Plan(const RoadSnap& startSnap, const RoadSnap& endSnap, const
         return SameLinkRoute(s, e, avoid);
     }
     if (!PrepareAvoidList(avoid)) {
-        return kNoPath;
+        return PlanStatus::kNoPath;
     }
     // The start node is the end of the start road from which it can be left toward the other.
     if (s.nearNode == e.nearNode) {
@@ -245,7 +246,7 @@ int RoutePlanner::Plan(const RoadSnap& startSnap, const RoadSnap& endSnap, const
     const int32_t targetNode = e.nearNode;
     // Toward the heading node first, so a short start road is not driven back at once.
     m_headingBan = 0;
-    if (avoid.routeMode != 2 && avoid.headingNode != -1 &&
+    if (RouteModeOf(avoid) != RouteMode::kAvoidMajorRoadsFreeTurns && avoid.headingNode != -1 &&
         (avoid.headingNode == s.nearNode || avoid.headingNode == s.farNode)) {
         const float startRoadLength = m_roadLength ? m_roadLength(s.linkId) : 0.0f;
         if (startRoadLength < kShortStartRoad) {
@@ -257,9 +258,9 @@ int RoutePlanner::Plan(const RoadSnap& startSnap, const RoadSnap& endSnap, const
             m_banReference = s;
         }
     }
-    int result = Search(startNode, targetNode, avoid);
+    PlanStatus result = Search(startNode, targetNode, avoid);
     if (m_headingBan) {
-        bool again = result != 1;
+        bool again = result != PlanStatus::kFound;
         if (!again) {
             const int64_t length = PathLength(targetNode);
             const int64_t straight = int64_t(GreatCircleDistance(s.footX, s.footY, e.footX, e.footY));
@@ -270,24 +271,24 @@ int RoutePlanner::Plan(const RoadSnap& startSnap, const RoadSnap& endSnap, const
             result = Search(startNode, targetNode, avoid);
         }
     }
-    if (result != 1) {
+    if (result != PlanStatus::kFound) {
         m_result.pathCount = 0;
         return result;
     }
-    if (FinishPath(s, e) != 1) {
+    if (FinishPath(s, e) != PlanStatus::kFound) {
         m_result.pathCount = 0;
-        return kNoPath;
+        return PlanStatus::kNoPath;
     }
     m_result.start = s;
     m_result.end = e;
     KeepOptions(avoid);
-    return 1;
+    return PlanStatus::kFound;
 }
 
-int RoutePlanner::SameLinkRoute(RoadSnap s, RoadSnap e, const AvoidDescriptor& avoid) {
+PlanStatus RoutePlanner::SameLinkRoute(RoadSnap s, RoadSnap e, const AvoidDescriptor& avoid) {
     RoadNode n;
     if (!m_graph->ReadNode(s.nearNode, &n)) {
-        return kEndBehindOnOneWay;
+        return PlanStatus::kEndBehindOnOneWay;
     }
     // Order the ends so the start's far node lies ahead, toward the end's foot point.
     if (!(PlaneDistance(n.x, n.y, s.footX, s.footY) < PlaneDistance(n.x, n.y, e.footX, e.footY))) {
@@ -297,7 +298,7 @@ int RoutePlanner::SameLinkRoute(RoadSnap s, RoadSnap e, const AvoidDescriptor& a
         SwapEnds(e);
     }
     if (!m_graph->HasLinkTo(s.nearNode, e.nearNode)) {
-        return kEndBehindOnOneWay;
+        return PlanStatus::kEndBehindOnOneWay;
     }
     m_path[0] = RouteStep{s.nearNode, -1, 0};
     m_path[1] = RouteStep{e.nearNode, e.linkId, 0};
@@ -306,7 +307,7 @@ int RoutePlanner::SameLinkRoute(RoadSnap s, RoadSnap e, const AvoidDescriptor& a
     m_result.start = s;
     m_result.end = e;
     KeepOptions(avoid);
-    return 1;
+    return PlanStatus::kFound;
 }
 
 void RoutePlanner::KeepOptions(const AvoidDescriptor& avoid) {
@@ -323,9 +324,9 @@ int32_t RoutePlanner::CostOf(int32_t node) const {
     return m_nodes[size_t(node)].cost;
 }
 
-int RoutePlanner::Search(int32_t startNode, int32_t targetNode, const AvoidDescriptor& options) {
+PlanStatus RoutePlanner::Search(int32_t startNode, int32_t targetNode, const AvoidDescriptor& options) {
     if (!m_open) {
-        return kNoPath;
+        return PlanStatus::kNoPath;
     }
     const int32_t count = m_graph->NodeCount();
     m_options = options;
@@ -335,11 +336,11 @@ int RoutePlanner::Search(int32_t startNode, int32_t targetNode, const AvoidDescr
     m_settledCount = 0;
     RoadNode node;
     if (!m_graph->ReadNode(startNode, &node)) {
-        return kUnreachable;
+        return PlanStatus::kUnreachable;
     }
     m_startX = node.x, m_startY = node.y;
     if (!m_graph->ReadNode(targetNode, &node)) {
-        return kUnreachable;
+        return PlanStatus::kUnreachable;
     }
     m_targetX = node.x, m_targetY = node.y;
     m_nodes[size_t(startNode)].cost = 0;
@@ -347,7 +348,7 @@ int RoutePlanner::Search(int32_t startNode, int32_t targetNode, const AvoidDescr
     for (;;) {
         const int32_t u = OpenPop();
         if (u < 0) {
-            return kUnreachable;
+            return PlanStatus::kUnreachable;
         }
         MarkSettled(u);
         ++m_settledCount;
@@ -363,7 +364,7 @@ float RoutePlanner::LinkCost(uint32_t roadClass, float length, int32_t linkId) c
     if (IsAvoided(linkId)) {
         cost = length * (UsesTableB(m_mapKind) ? 2.0f : 999.0f);
     } else {
-        cost = length * ClassFactor(m_mapKind, roadClass, m_options.routeMode);
+        cost = length * ClassFactor(m_mapKind, roadClass, RouteModeOf(m_options));
     }
     if (m_learning.IsLoaded()) {
         const int learned = m_learning.CountOf(linkId);
@@ -394,7 +395,7 @@ void RoutePlanner::Expand(int32_t u) {
         classLimit = m_farClassLimit;
     }
     const NodeState& from = m_nodes[size_t(u)];
-    const bool restricted = m_restrictions != nullptr && m_restrictions->IsLoaded() && m_options.routeMode != 2 &&
+    const bool restricted = m_restrictions != nullptr && m_restrictions->IsLoaded() && RouteModeOf(m_options) != RouteMode::kAvoidMajorRoadsFreeTurns &&
                             from.arrivalLink != -1;
     const int32_t nodeCount = m_graph->NodeCount();
     for (int i = 0; i < node.UsableLinks(); ++i) {
@@ -482,12 +483,12 @@ void RoutePlanner::OpenLower(int32_t node, int32_t newCost) {
     list[last - 1] = node;
 }
 
-int RoutePlanner::BuildPath(int32_t start, int32_t target) {
+PlanStatus RoutePlanner::BuildPath(int32_t start, int32_t target) {
     int32_t count = 0;
     for (int32_t n = target;; n = m_nodes[size_t(n)].predecessor) {
         if (n == -1 || count >= kPathCapacity) {
             m_result.pathCount = 0;
-            return kNoPath;
+            return PlanStatus::kNoPath;
         }
         ++count;
         if (n == start) {
@@ -496,7 +497,7 @@ int RoutePlanner::BuildPath(int32_t start, int32_t target) {
     }
     if (count >= kPathCapacity) {
         m_result.pathCount = 0;
-        return kNoPath;
+        return PlanStatus::kNoPath;
     }
     int32_t n = target;
     for (int32_t i = count - 1; i >= 0; --i) {
@@ -505,7 +506,7 @@ int RoutePlanner::BuildPath(int32_t start, int32_t target) {
     }
     m_result.path = m_path.get();
     m_result.pathCount = count;
-    return 1;
+    return PlanStatus::kFound;
 }
 
 int32_t RoutePlanner::NodeLength(int32_t from, int32_t to) const {
@@ -535,14 +536,14 @@ int64_t RoutePlanner::PathLength(int32_t target) const {
     return length;
 }
 
-int RoutePlanner::FinishPath(const RoadSnap& s, const RoadSnap& e) {
+PlanStatus RoutePlanner::FinishPath(const RoadSnap& s, const RoadSnap& e) {
     int32_t count = m_result.pathCount;
     const bool single = count == 1;
     const bool addStart = single || m_path[1].linkId != s.linkId;
     const bool addEnd = single || m_path[size_t(count - 1)].linkId != e.linkId;
     // The start and end pieces must fit the buffer as well.
     if (count + (addStart ? 1 : 0) + (addEnd ? 1 : 0) > kPathCapacity) {
-        return kNoPath;
+        return PlanStatus::kNoPath;
     }
     if (addStart) {
         std::memmove(m_path.get() + 1, m_path.get(), sizeof(RouteStep) * size_t(count));
@@ -560,5 +561,5 @@ int RoutePlanner::FinishPath(const RoadSnap& s, const RoadSnap& e) {
     }
     m_result.path = m_path.get();
     m_result.pathCount = count;
-    return 1;
+    return PlanStatus::kFound;
 }

@@ -10,17 +10,32 @@
 #include <memory>
 
 #include "engine/FuzzyLearningDb.h"
+#include "engine/MapRecords.h"
 #include "engine/RoadGraph.h"
 #include "engine/RouteTypes.h"
 
 class TurnRestrictionTable;
 struct SearchResult;
 
+// What a plan or a search ends with; the values are those the route manager passes on.
+enum class PlanStatus : int32_t {
+    kFound = 1,
+    kNoPath = -1,             // no path could be built (or it does not fit the path buffer)
+    kUnreachable = -5,        // the target cannot be reached
+    kEndBehindOnOneWay = -6,  // start and end on one one-way link, the end behind the start
+};
+
+enum class PlannerOpenResult : int32_t {
+    kOpened = 1,
+    kFailed = 0,         // no graph nodes, or search memory that cannot be allocated
+    kNoPathBuffer = -2,  // the path buffer cannot be allocated
+};
+
 // What the planner works over, handed to it at open by the engine (or a test or benchmark).
 struct PlannerInputs {
     const RoadGraph* graph = nullptr;
     const TurnRestrictionTable* restrictions = nullptr;  // null: no forbidden turns
-    int32_t mapKind = 0;                                 // header field
+    MapKind mapKind = MapKind::kKind0;                   // header field
     int32_t roadClassCount = 0;                          // header field
     // Great-circle length in metres of the road (line feature) with that id. Without it every
     // start road counts as short.
@@ -48,37 +63,32 @@ class RoutePlanner {
 public:
     static constexpr int kOpenListCapacity = 5120;
     static constexpr int kPathCapacity = 6144;
-    // Plan results besides 1 (success).
-    static constexpr int kNoPath = -1;
-    static constexpr int kUnreachable = -5;
-    static constexpr int kEndBehindOnOneWay = -6;
 
     RoutePlanner() = default;
     RoutePlanner(const RoutePlanner&) = delete;
     RoutePlanner& operator=(const RoutePlanner&) = delete;
     ~RoutePlanner() { Close(); }
 
-    // 1, -2 when the path buffer cannot be allocated, 0 for any other allocation failure or a
-    // graph without nodes. The inputs are kept until Close.
-    int Open(PlannerInputs inputs);
+    // The inputs are kept until Close.
+    PlannerOpenResult Open(PlannerInputs inputs);
     void Close();
     bool IsOpen() const { return m_open != 0; }
 
     int SnapToRoad(int32_t x, int32_t y, int32_t directionX, int32_t directionY, RoadSnap* snap);
-    int Plan(const RoadSnap& start, const RoadSnap& end, const AvoidDescriptor& avoid);
+    PlanStatus Plan(const RoadSnap& start, const RoadSnap& end, const AvoidDescriptor& avoid);
     const PlanResult& Result() const { return m_result; }
     int IsRoadClass(int roadClass) const { return roadClass <= m_roadClassCount ? 1 : 0; }
     FuzzyLearningDb& LearningDb() { return m_learning; }
 
-    // The search alone, from node to node: 1 with the path in the result, -5 unreachable, -1 when
-    // the path does not fit the buffer.
-    int Search(int32_t startNode, int32_t targetNode, const AvoidDescriptor& options);
+    // The search alone, from node to node: kFound with the path in the result, kUnreachable, or
+    // kNoPath when the path does not fit the buffer.
+    PlanStatus Search(int32_t startNode, int32_t targetNode, const AvoidDescriptor& options);
     // Cost of a node after the last search, -1 when never reached.
     int32_t CostOf(int32_t node) const;
     // Cost of driving a link under the current options (before truncation to an integer).
     float LinkCost(uint32_t roadClass, float length, int32_t linkId) const;
     // The factor of a class under a route mode, for the map kind's cost table.
-    static float ClassFactor(int32_t mapKind, uint32_t roadClass, int32_t routeMode);
+    static float ClassFactor(MapKind mapKind, uint32_t roadClass, RouteMode routeMode);
     int32_t SettledCount() const { return m_settledCount; }
 
 private:
@@ -90,10 +100,10 @@ private:
     static_assert(sizeof(NodeState) == 12);
 
     void Expand(int32_t node);
-    int BuildPath(int32_t start, int32_t target);
-    int FinishPath(const RoadSnap& start, const RoadSnap& end);
+    PlanStatus BuildPath(int32_t start, int32_t target);
+    PlanStatus FinishPath(const RoadSnap& start, const RoadSnap& end);
     int64_t PathLength(int32_t target) const;
-    int SameLinkRoute(RoadSnap start, RoadSnap end, const AvoidDescriptor& avoid);
+    PlanStatus SameLinkRoute(RoadSnap start, RoadSnap end, const AvoidDescriptor& avoid);
     bool PrepareAvoidList(const AvoidDescriptor& avoid);
     void KeepOptions(const AvoidDescriptor& avoid);
     bool IsAvoided(int32_t linkId) const;
@@ -110,7 +120,7 @@ private:
     int32_t m_open = 0;
     AvoidDescriptor m_options{};
     const TurnRestrictionTable* m_restrictions = nullptr;
-    int32_t m_mapKind = 0;
+    MapKind m_mapKind = MapKind::kKind0;
     int32_t m_roadClassCount = 0;
     PlannerInputs::RoadLength m_roadLength;
     PlannerInputs::NearestRoad m_nearestRoad;

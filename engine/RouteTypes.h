@@ -41,9 +41,23 @@ struct ComputedRoute {
     ManeuverItem* items;
 };
 
+// What the route mode of an `AvoidDescriptor` selects (cost table A; under table B every mode but
+// kFavourMajorRoads avoids classes 0 to 2). The descriptor keeps the plain int32 that the saved
+// route file and the route plan screens use; any other value plans as mode 0 does.
+enum class RouteMode : int32_t {
+    kFavourMajorRoads = 0,
+    kAvoidMajorRoads = 1,           // classes 0 to 2 a thousand times dearer
+    kAvoidMajorRoadsFreeTurns = 2,  // the same, ignoring forbidden turns and the heading node
+    kFavourTopRoads = 3,            // classes 0 and 1 strongly favoured
+    kByLength = 4,                  // most classes by length alone
+    kByLengthOnly = 5,              // every class up to 11 by length alone
+};
+
 struct AvoidDescriptor {
-    int32_t routeMode;
+    int32_t routeMode;  // a RouteMode value
     const int32_t* avoidLinks;  // link ids to avoid; stored as 0 in files
     int32_t avoidCount;
     int32_t headingNode;  // node the car drives toward, -1 when unknown
 };
+
+inline RouteMode RouteModeOf(const AvoidDescriptor& avoid) { return static_cast<RouteMode>(avoid.routeMode); }

@@ -111,7 +111,7 @@ int SearchEngine::Open(MapContents* engine, const RoadGraph* graph) {
         return 0;
     }
     int32_t largest = 0;
-    for (int kind : {kPoiTableKind, kLineLayerKind}) {
+    for (SectionKind kind : {SectionKind::kPoiTable, SectionKind::kLineLayer}) {
         for (int i = 0; i < engine->SectionCount(kind); ++i) {
             largest = std::max(largest, engine->Descriptor(kind, i)->recordCount);
         }
@@ -121,9 +121,9 @@ int SearchEngine::Open(MapContents* engine, const RoadGraph* graph) {
         Close();
         return 0;
     }
-    const int poiTables = engine->SectionCount(kPoiTableKind);
+    const int poiTables = engine->SectionCount(SectionKind::kPoiTable);
     m_singleTableMask.assign(size_t(poiTables > kMaxSectionsPerKind ? poiTables : kMaxSectionsPerKind), 0);
-    m_roadLayerMask.assign(size_t(engine->SectionCount(kLineLayerKind)), 0);
+    m_roadLayerMask.assign(size_t(engine->SectionCount(SectionKind::kLineLayer)), 0);
     for (int layer = kFirstRoadLayer; layer < RoadLayerEnd(); ++layer) {
         m_roadLayerMask[size_t(layer)] = 1;
     }
@@ -206,8 +206,8 @@ int SearchEngine::HasDoorTables() const {
     if (m_engine == nullptr) {
         return 0;
     }
-    for (int t = 0; t < m_engine->SectionCount(kPoiTableKind); ++t) {
-        const SectionDescriptor* d = m_engine->Descriptor(kPoiTableKind, t);
+    for (int t = 0; t < m_engine->SectionCount(SectionKind::kPoiTable); ++t) {
+        const SectionDescriptor* d = m_engine->Descriptor(SectionKind::kPoiTable, t);
         for (const WCHAR* name : kDoorTableNames) {
             if (WStrNCmp(d->name, name, 6) == 0 && d->recordCount > 0) {
                 return 1;
@@ -221,8 +221,8 @@ int SearchEngine::FindDoorTable(int city) const {
     if (m_engine == nullptr || city < 0 || city > 2) {
         return -1;
     }
-    for (int t = 0; t < m_engine->SectionCount(kPoiTableKind); ++t) {
-        if (WStrNCmp(m_engine->Descriptor(kPoiTableKind, t)->name, kDoorTableNames[city], 6) == 0) {
+    for (int t = 0; t < m_engine->SectionCount(SectionKind::kPoiTable); ++t) {
+        if (WStrNCmp(m_engine->Descriptor(SectionKind::kPoiTable, t)->name, kDoorTableNames[city], 6) == 0) {
             return t;
         }
     }
@@ -233,8 +233,8 @@ int SearchEngine::FindMileageTable() const {
     if (m_engine == nullptr) {
         return -1;
     }
-    for (int t = 0; t < m_engine->SectionCount(kPoiTableKind); ++t) {
-        if (WStrNICmp(m_engine->Descriptor(kPoiTableKind, t)->name, kMileageTablePrefix, 4) == 0) {
+    for (int t = 0; t < m_engine->SectionCount(SectionKind::kPoiTable); ++t) {
+        if (WStrNICmp(m_engine->Descriptor(SectionKind::kPoiTable, t)->name, kMileageTablePrefix, 4) == 0) {
             return t;
         }
     }
@@ -242,7 +242,7 @@ int SearchEngine::FindMileageTable() const {
 }
 
 int SearchEngine::PassesAreaFilter(int32_t requestCounty, int32_t requestTown, uint16_t county, uint16_t town) const {
-    return ::PassesAreaFilter(m_engine->Header().mapKind, requestCounty, requestTown, county, town);
+    return ::PassesAreaFilter(MapKindOf(m_engine->Header()), requestCounty, requestTown, county, town);
 }
 
 int SearchEngine::IsDuplicatePoi(const SearchResult& candidate) const {
@@ -278,7 +278,7 @@ void SearchEngine::Append(SearchResult* array, int32_t* count, const SearchResul
 }
 
 bool SearchEngine::PoiTableTakesPart(int table) const {
-    const SectionDescriptor* d = m_engine->Descriptor(kPoiTableKind, table);
+    const SectionDescriptor* d = m_engine->Descriptor(SectionKind::kPoiTable, table);
     if (d == nullptr || d->recordCount < 1) {
         return false;
     }
@@ -302,7 +302,7 @@ bool SearchEngine::LayerTakesPart(const FeatureLayer& layer, const int32_t* mask
 }
 
 int SearchEngine::RoadLayerEnd() const {
-    const int lines = m_engine->SectionCount(kLineLayerKind);
+    const int lines = m_engine->SectionCount(SectionKind::kLineLayer);
     const int roadClasses = m_engine->Header().roadClassCount;
     return roadClasses < lines ? roadClasses : lines;
 }
@@ -332,8 +332,8 @@ void SearchEngine::WalkPrefix(Section& section, const WCHAR* folded, int length,
 int SearchEngine::SearchPoiPrefix(bool enabledOnly) {
     const int length = FoldSearchText(m_request.texts[0], m_folded, 127);
     const int32_t maximum = m_request.maxPoiResults;
-    for (int t = 0; t < m_engine->SectionCount(kPoiTableKind); ++t) {
-        if (enabledOnly && m_engine->Descriptor(kPoiTableKind, t)->enabled == 0) {
+    for (int t = 0; t < m_engine->SectionCount(SectionKind::kPoiTable); ++t) {
+        if (enabledOnly && m_engine->Descriptor(SectionKind::kPoiTable, t)->enabled == 0) {
             continue;
         }
         if (m_results.poiCount >= maximum) {
@@ -355,7 +355,7 @@ int SearchEngine::SearchPoiPrefix(bool enabledOnly) {
 
 int SearchEngine::PrefixOverLayers(bool areas) {
     const int length = FoldSearchText(m_request.texts[0], m_folded, kSearchTextLength - 1);
-    const int kind = areas ? kAreaLayerKind : kLineLayerKind;
+    const SectionKind kind = areas ? SectionKind::kAreaLayer : SectionKind::kLineLayer;
     const int32_t* mask = areas ? m_request.areaLayerMask : m_request.lineLayerMask;
     SearchResult* array = areas ? m_results.areas : m_results.lines;
     int32_t* count = areas ? &m_results.areaCount : &m_results.lineCount;
@@ -473,8 +473,8 @@ int SearchEngine::SearchPoiKeywords() {
     }
     const int32_t maximum = m_request.maxPoiResults;
     const bool anyCategory = m_request.poiTable == -1 && m_request.subCategory == -1;
-    for (int t = 0; t < m_engine->SectionCount(kPoiTableKind); ++t) {
-        if (m_engine->Descriptor(kPoiTableKind, t)->enabled == 0) {
+    for (int t = 0; t < m_engine->SectionCount(SectionKind::kPoiTable); ++t) {
+        if (m_engine->Descriptor(SectionKind::kPoiTable, t)->enabled == 0) {
             continue;
         }
         if (m_results.poiCount >= maximum) {
@@ -509,7 +509,7 @@ int SearchEngine::SearchLineKeywords() {
         return 1;
     }
     const int32_t maximum = m_request.maxLineResults;
-    const int lines = m_engine->SectionCount(kLineLayerKind);
+    const int lines = m_engine->SectionCount(SectionKind::kLineLayer);
     for (int l = kFirstRoadLayer; l <= kLastKeywordLineLayer && l < lines; ++l) {
         FeatureLayer& layer = *m_engine->Line(l);
         if (!LayerTakesPart(layer, m_request.lineLayerMask, l, false) || layer.Descriptor().hasNames == 0) {
@@ -553,8 +553,8 @@ int SearchEngine::SearchNearbyPois() {
     const int64_t x = m_request.x;
     const int64_t y = m_request.y;
     auto clamp = [](int64_t v) { return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v)); };
-    for (int t = 0; t < m_engine->SectionCount(kPoiTableKind) && maximum > 0; ++t) {
-        if (m_engine->Descriptor(kPoiTableKind, t)->enabled == 0 || !PoiTableTakesPart(t) ||
+    for (int t = 0; t < m_engine->SectionCount(SectionKind::kPoiTable) && maximum > 0; ++t) {
+        if (m_engine->Descriptor(SectionKind::kPoiTable, t)->enabled == 0 || !PoiTableTakesPart(t) ||
             (m_request.poiTable != -1 && m_request.poiTable != t)) {
             continue;
         }
@@ -593,7 +593,7 @@ int SearchEngine::SearchNearbyLines() {
     auto clamp = [](int64_t v) { return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v)); };
     SearchResult* kept = m_results.lines;
     int32_t& count = m_results.lineCount;
-    for (int l = 0; l < m_engine->SectionCount(kLineLayerKind); ++l) {
+    for (int l = 0; l < m_engine->SectionCount(SectionKind::kLineLayer); ++l) {
         FeatureLayer& layer = *m_engine->Line(l);
         if (!LayerTakesPart(layer, m_request.lineLayerMask, l, false)) {
             continue;
@@ -633,7 +633,7 @@ int SearchEngine::SearchNearbyLines() {
 
 int SearchEngine::SearchCategory() {
     const int t = m_request.poiTable;
-    if (t < 0 || t >= m_engine->SectionCount(kPoiTableKind)) {
+    if (t < 0 || t >= m_engine->SectionCount(SectionKind::kPoiTable)) {
         return 0;
     }
     PoiTable& table = *m_engine->Poi(t);

@@ -2,7 +2,7 @@
 
 #include "engine/LayerSection.h"
 
-int PassesAreaFilter(int32_t mapKind, int32_t requestCounty, int32_t requestTown, uint16_t recordCounty,
+int PassesAreaFilter(MapKind mapKind, int32_t requestCounty, int32_t requestTown, uint16_t recordCounty,
                      uint16_t recordTown) {
     // The request's codes are signed and the record's unsigned, so -1 never equals a code.
     const int32_t county = recordCounty;
@@ -16,7 +16,7 @@ int PassesAreaFilter(int32_t mapKind, int32_t requestCounty, int32_t requestTown
     if (county == requestCounty && requestTown == -1) {
         return 1;
     }
-    if (mapKind == 0 && county == 0 && (town == 0 || town == requestCounty)) {
+    if (mapKind == MapKind::kKind0 && county == 0 && (town == 0 || town == requestCounty)) {
         return 1;
     }
     return 0;

@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
+#include "engine/MapRecords.h"
 #include "wintypes.h"
 
 // A record passes when its county and town codes suit the requested ones (-1 = any). On maps of
 // kind 0, records coded county 0 with town 0 (or town = the requested county) are kept for every
 // county: such maps code their city-wide records so.
-int PassesAreaFilter(int32_t mapKind, int32_t requestCounty, int32_t requestTown, uint16_t recordCounty,
+int PassesAreaFilter(MapKind mapKind, int32_t requestCounty, int32_t requestTown, uint16_t recordCounty,
                      uint16_t recordTown);
 
 // Whether house number `h` lies on a segment whose sides run A from..to and B from..to (0 = not

@@ -132,11 +132,11 @@ int ViewQuery::SetView(ViewWindow& window) {
 
 void ViewQuery::Run() {
     CollectPois();
-    CollectFeatures(kLineLayerKind);
-    CollectFeatures(kAreaLayerKind);
+    CollectFeatures(SectionKind::kLineLayer);
+    CollectFeatures(SectionKind::kAreaLayer);
 }
 
-ViewQuery::Window ViewQuery::QueryWindow(int kind, int32_t margin) {
+ViewQuery::Window ViewQuery::QueryWindow(SectionKind kind, int32_t margin) {
     Window w{m_rectMinX, m_rectMinY, m_rectMaxX, m_rectMaxY, 0, 0};
     if (Rotated()) {
         // The rotated picture shows the rectangle's corners turned the other way about the view
@@ -162,7 +162,7 @@ ViewQuery::Window ViewQuery::QueryWindow(int kind, int32_t margin) {
             w.maxY = std::max(w.maxY, m_rotatedPolygon[i].y);
         }
     }
-    w.keyLow = kind == kPoiTableKind ? w.minX : static_cast<int32_t>(std::max<int64_t>(int64_t{w.minX} - margin, INT32_MIN));
+    w.keyLow = kind == SectionKind::kPoiTable ? w.minX : static_cast<int32_t>(std::max<int64_t>(int64_t{w.minX} - margin, INT32_MIN));
     w.keyHigh = w.maxX;
     return w;
 }
@@ -196,7 +196,7 @@ int ViewQuery::RotatedOverlap(int32_t a, int32_t b, int32_t c, int32_t d) const 
 void ViewQuery::CollectPois() {
     const ViewProjection& projection = m_engine->Projection();
     const ViewWindow& view = m_window;
-    for (int t = 0; t < m_engine->SectionCount(kPoiTableKind); ++t) {
+    for (int t = 0; t < m_engine->SectionCount(SectionKind::kPoiTable); ++t) {
         PoiTable* table = m_engine->Poi(t);
         if (m_lists.poiCount >= kPoiCapacity || kNameCapacity - m_lists.namesUsed < kPoiNameReserve) {
             return;
@@ -205,7 +205,7 @@ void ViewQuery::CollectPois() {
             continue;
         }
         const int namesFlag = view.poiLabelled != nullptr && view.poiLabelled[t] == 1 ? 1 : 0;
-        const Window w = QueryWindow(kPoiTableKind, 0);
+        const Window w = QueryWindow(SectionKind::kPoiTable, 0);
         int first = table->FindX(w.keyLow);
         int last = table->FindX(w.keyHigh);
         // The search stops at the first equal key it meets; equal keys next to it are in the
@@ -232,8 +232,8 @@ void ViewQuery::CollectPois() {
     }
 }
 
-void ViewQuery::CollectFeatures(int kind) {
-    const bool lines = kind == kLineLayerKind;
+void ViewQuery::CollectFeatures(SectionKind kind) {
+    const bool lines = kind == SectionKind::kLineLayer;
     const int capacity = lines ? kLineCapacity : kAreaCapacity;
     FeatureDisplayEntry* entries = lines ? m_lists.lines : m_lists.areas;
     int32_t& count = lines ? m_lists.lineCount : m_lists.areaCount;
@@ -321,7 +321,7 @@ int ViewQuery::BuildRouteOverlay(const ViewWindow& window, const ComputedRoute* 
         if (layer == nullptr) {
             continue;
         }
-        const Window w = QueryWindow(kLineLayerKind, layer->Descriptor().xMargin);
+        const Window w = QueryWindow(SectionKind::kLineLayer, layer->Descriptor().xMargin);
         if (!BoxesMeet(w.minX, w.minY, w.maxX, w.maxY, info.minX, info.minY, info.maxX, info.maxY)) {
             continue;
         }

@@ -71,8 +71,8 @@ private:
     };
     void Run();
     void CollectPois();
-    void CollectFeatures(int kind);
-    Window QueryWindow(int kind, int32_t margin);
+    void CollectFeatures(SectionKind kind);
+    Window QueryWindow(SectionKind kind, int32_t margin);
     int RotatedOverlap(int32_t a, int32_t b, int32_t c, int32_t d) const;
     bool Rotated() const;
     int TrimEntry(FeatureDisplayEntry& entry, int32_t featureIdForFirstPoint, int32_t nodeId, const RoadSnap& snap);

@@ -64,7 +64,7 @@ BenchMap& Map() {
         if (!mapwriter::WriteMapFile(model, u"\\bench.Q37") || m->db.Open(u"\\bench.Q37", kScreen, 0) != 1) {
             std::abort();
         }
-        const SectionDescriptor* d = m->db.Engine().Descriptor(1, 0);
+        const SectionDescriptor* d = m->db.Engine().Descriptor(SectionKind::kLineLayer, 0);
         m->sectionOffset = d->offset;
         m->sectionLength = d->length;
         m->view.centreX = kWest + kSpan / 2;

@@ -28,7 +28,7 @@ struct Setup {
 
     Setup() : net(MakeOracleGrid(kSide, kSide, 5)) {
         graph.Attach(net.block.data(), net.block.size());
-        planner.Open(PlannerInputs{.graph = &graph, .mapKind = 9, .roadClassCount = 11});
+        planner.Open(PlannerInputs{.graph = &graph, .mapKind = MapKind{9}, .roadClassCount = 11});
         planner.Search(0, 0, options);
         oracle = std::make_unique<DijkstraOracle>(graph, planner);
         std::mt19937 random(3);
@@ -87,7 +87,7 @@ void BM_PlannerToDijkstraRatio(benchmark::State& state) {
     for (auto _ : state) {
         for (const auto& [start, target] : s.pairs) {
             const auto t0 = Clock::now();
-            const int result = s.planner.Search(start, target, s.options);
+            const PlanStatus result = s.planner.Search(start, target, s.options);
             const auto t1 = Clock::now();
             s.oracle->Run(start);
             const auto t2 = Clock::now();
@@ -97,7 +97,7 @@ void BM_PlannerToDijkstraRatio(benchmark::State& state) {
             plannerSeconds += std::chrono::duration<double>(t1 - t0).count();
             dijkstraSeconds += std::chrono::duration<double>(t2 - t1).count();
             toTargetSeconds += std::chrono::duration<double>(t3 - t2).count();
-            agreed += (expected < 0 ? result == RoutePlanner::kUnreachable : s.planner.CostOf(target) == expected) ? 1 : 0;
+            agreed += (expected < 0 ? result == PlanStatus::kUnreachable : s.planner.CostOf(target) == expected) ? 1 : 0;
             ++compared;
         }
     }

@@ -46,8 +46,8 @@ struct RealNetwork {
             return;
         }
         const RoadGraph& graph = engine.Graph();
-        const PlannerInputs inputs{.graph = &graph, .mapKind = 9, .roadClassCount = engine.Header().roadClassCount};
-        if (exact.Open(inputs) != 1) {
+        const PlannerInputs inputs{.graph = &graph, .mapKind = MapKind{9}, .roadClassCount = engine.Header().roadClassCount};
+        if (exact.Open(inputs) != PlannerOpenResult::kOpened) {
             error = "planner not opened";
             return;
         }
@@ -82,14 +82,14 @@ void BM_RealExactPlannerToDijkstra(benchmark::State& state) {
     for (auto _ : state) {
         for (const auto& [start, target] : n.pairs) {
             const auto t0 = Clock::now();
-            const int result = n.exact.Search(start, target, n.options);
+            const PlanStatus result = n.exact.Search(start, target, n.options);
             const auto t1 = Clock::now();
             n.oracle->RunTo(start, target);
             const auto t2 = Clock::now();
             plannerSeconds += std::chrono::duration<double>(t1 - t0).count();
             dijkstraSeconds += std::chrono::duration<double>(t2 - t1).count();
             const int64_t expected = n.oracle->CostTo(target);
-            agreed += (expected < 0 ? result == RoutePlanner::kUnreachable : n.exact.CostOf(target) == expected) ? 1 : 0;
+            agreed += (expected < 0 ? result == PlanStatus::kUnreachable : n.exact.CostOf(target) == expected) ? 1 : 0;
             ++compared;
         }
     }
@@ -111,7 +111,7 @@ void BM_RealMapPlanner(benchmark::State& state) {
     int found = 0;
     for (auto _ : state) {
         const auto& [start, target] = n.pairs[i++ % n.pairs.size()];
-        found += n.engine.Routing().Search(start, target, n.options) == 1 ? 1 : 0;
+        found += n.engine.Routing().Search(start, target, n.options) == PlanStatus::kFound ? 1 : 0;
     }
     state.counters["found"] = double(found) / double(state.iterations());
 }

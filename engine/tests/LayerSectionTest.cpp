@@ -309,7 +309,7 @@ TEST_F(LayerSectionTest, DamagedBlocksReadAsMissing) {
     const size_t end = SectionEnd(0);
     const size_t offsetEntries = 250 / 200 + 2;
     const size_t nameOffsets = end - 8 * offsetEntries - 2 * 250 - 2 * 250;
-    const int32_t maxCompressed = m_engine.Descriptor(0, 0)->maxCompressedBlockSize;
+    const int32_t maxCompressed = m_engine.Descriptor(SectionKind::kPoiTable, 0)->maxCompressedBlockSize;
     struct Case {
         const char* name;
         std::function<void(std::vector<uint8_t>&)> damage;

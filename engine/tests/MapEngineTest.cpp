@@ -28,9 +28,9 @@ TEST_F(MapEngineTest, OpensWriterMadeMapAndAnswersHeaderCountyAndLayers) {
         EXPECT_EQ(h.cityDataCounties[1], 2);
         EXPECT_EQ(h.cityDataCounties[2], -1);
 
-        EXPECT_EQ(engine.SectionCount(0), 2);
-        EXPECT_EQ(engine.SectionCount(1), 3);
-        EXPECT_EQ(engine.SectionCount(2), 1);
+        EXPECT_EQ(engine.SectionCount(SectionKind::kPoiTable), 2);
+        EXPECT_EQ(engine.SectionCount(SectionKind::kLineLayer), 3);
+        EXPECT_EQ(engine.SectionCount(SectionKind::kAreaLayer), 1);
         const LayerNameLists& names = engine.LayerNames();
         EXPECT_EQ(Utf16ToUtf8(names.SectionName(1, 0)), "Freeway");
         EXPECT_EQ(Utf16ToUtf8(names.SectionName(2, 0)), "Park");

@@ -23,26 +23,26 @@ void ExpectPlannerMatchesDijkstra(const OracleCase& c, uint32_t seed) {
     RoadGraph graph;
     ASSERT_EQ(graph.Attach(net.block.data(), net.block.size()), 1);
     RoutePlanner planner;
-    ASSERT_EQ(planner.Open(PlannerInputs{.graph = &graph, .mapKind = c.mapKind, .roadClassCount = 11}), 1);
+    ASSERT_EQ(planner.Open(PlannerInputs{.graph = &graph, .mapKind = MapKind{c.mapKind}, .roadClassCount = 11}), PlannerOpenResult::kOpened);
     std::mt19937 random(seed + 1);
     const int32_t n = graph.NodeCount();
     for (int32_t mode = 0; mode <= 5; ++mode) {
         SCOPED_TRACE(mode);
         const AvoidDescriptor options{mode, nullptr, 0, -1};
         // The costs of a mode are those of the options of a search.
-        ASSERT_EQ(planner.Search(0, 0, options), 1);
+        ASSERT_EQ(planner.Search(0, 0, options), PlanStatus::kFound);
         DijkstraOracle oracle(graph, planner);
         for (int p = 0; p < c.pairs; ++p) {
             const int32_t start = int32_t(random() % uint32_t(n));
             const int32_t target = int32_t(random() % uint32_t(n));
             oracle.Run(start);
-            const int result = planner.Search(start, target, options);
+            const PlanStatus result = planner.Search(start, target, options);
             const int64_t expected = oracle.CostTo(target);
             if (expected < 0) {
-                EXPECT_EQ(result, RoutePlanner::kUnreachable);
+                EXPECT_EQ(result, PlanStatus::kUnreachable);
                 continue;
             }
-            ASSERT_EQ(result, 1) << start << " -> " << target;
+            ASSERT_EQ(result, PlanStatus::kFound) << start << " -> " << target;
             EXPECT_EQ(planner.CostOf(target), expected) << start << " -> " << target;
             // The path found costs what it says, link by link.
             const PlanResult& r = planner.Result();

@@ -65,7 +65,7 @@ TEST_F(RoutePlannerTest, ModeZeroTakesTheFreewayAndModeOneKeepsOffIt) {
     ASSERT_TRUE(Open(f.net));
     const RoadSnap start = f.Start();
     const RoadSnap end = f.End();
-    ASSERT_EQ(Planner().Plan(start, end, Mode(0)), 1);
+    ASSERT_EQ(Planner().Plan(start, end, Mode(0)), PlanStatus::kFound);
     EXPECT_EQ(PathNodes(), (std::vector<int32_t>{f.s, f.a, f.b, f.t}));
     const PlanResult& r = Planner().Result();
     // Steps carry the link by which each node is reached and that link's length.
@@ -80,7 +80,7 @@ TEST_F(RoutePlannerTest, ModeZeroTakesTheFreewayAndModeOneKeepsOffIt) {
     EXPECT_EQ(r.start.linkId, start.linkId);
     EXPECT_EQ(r.end.nearNode, f.b);
 
-    ASSERT_EQ(Planner().Plan(start, end, Mode(1)), 1);
+    ASSERT_EQ(Planner().Plan(start, end, Mode(1)), PlanStatus::kFound);
     EXPECT_EQ(PathNodes(), (std::vector<int32_t>{f.s, f.a, f.c, f.b, f.t}));
     EXPECT_EQ(Planner().CostOf(f.b), 800);
 }
@@ -109,7 +109,7 @@ TEST_F(RoutePlannerTest, AvoidedLinkCostsUnderBothTables) {
             ids.insert(ids.begin(), directId);
         }
         const AvoidDescriptor avoid{0, ids.data(), int32_t(ids.size()), -1};
-        ASSERT_EQ(Planner().Plan(d.Start(), d.End(), avoid), 1);
+        ASSERT_EQ(Planner().Plan(d.Start(), d.End(), avoid), PlanStatus::kFound);
         EXPECT_EQ(Planner().CostOf(d.b), c.costAtB);
         EXPECT_EQ(Planner().Result().avoid.avoidLinks, nullptr);  // the ids stay the caller's
         EXPECT_EQ(ids[0], c.avoidDirect ? directId : directId + 1000);  // and are not reordered
@@ -135,7 +135,7 @@ TEST_F(RoutePlannerTest, ForbiddenTurnIsObeyedByEveryModeButTwo) {
     ASSERT_TRUE(Open(net));
     for (int32_t mode = 0; mode <= 5; ++mode) {
         SCOPED_TRACE(mode);
-        ASSERT_EQ(Planner().Plan(SnapOn(net, startRoad, a), SnapOn(net, endRoad, t), Mode(mode)), 1);
+        ASSERT_EQ(Planner().Plan(SnapOn(net, startRoad, a), SnapOn(net, endRoad, t), Mode(mode)), PlanStatus::kFound);
         const int via = mode == 2 ? b : c;
         EXPECT_EQ(PathNodes(), (std::vector<int32_t>{s, a, via, t, u}));
     }
@@ -154,7 +154,7 @@ TEST_F(RoutePlannerTest, MapWithoutRestrictionBlockRoutesThroughEveryTurn) {
     net.withRestrictions = false;
     ASSERT_TRUE(Open(net));
     EXPECT_FALSE(m_engine.Restrictions().IsLoaded());
-    ASSERT_EQ(Planner().Plan(SnapOn(net, ab, b), SnapOn(net, cd, c), Mode(0)), 1);
+    ASSERT_EQ(Planner().Plan(SnapOn(net, ab, b), SnapOn(net, cd, c), Mode(0)), PlanStatus::kFound);
     EXPECT_EQ(PathNodes(), (std::vector<int32_t>{a, b, c, d}));
 }
 
@@ -175,12 +175,12 @@ TEST_F(RoutePlannerTest, LearnedRoadsFromThreeTimesOnAreCheaper) {
             learned.Learn(d.net.linkIds[size_t(d.detour2)]);
         }
         SCOPED_TRACE(learned.CountOf(d.net.linkIds[size_t(d.detour1)]));
-        ASSERT_EQ(Planner().Plan(d.Start(), d.End(), Mode(0)), 1);
+        ASSERT_EQ(Planner().Plan(d.Start(), d.End(), Mode(0)), PlanStatus::kFound);
         EXPECT_EQ(Planner().CostOf(d.b), step.costAtB);
         EXPECT_EQ(PathNodes().size(), step.via < 0 ? 4u : 5u);
     }
     learned.Unload();
-    ASSERT_EQ(Planner().Plan(d.Start(), d.End(), Mode(0)), 1);
+    ASSERT_EQ(Planner().Plan(d.Start(), d.End(), Mode(0)), PlanStatus::kFound);
     EXPECT_EQ(Planner().CostOf(d.b), 100);
 }
 
@@ -189,14 +189,14 @@ TEST_F(RoutePlannerTest, StartAndEndOnOneLink) {
         const char* name;
         int oneWay;
         float startAt, endAt;  // fractions from node a
-        int result;
+        PlanStatus result;
         bool forward;  // path a then b
     };
     const Case cases[] = {
-        {"two-way, end ahead", 0, 0.25f, 0.75f, 1, true},
-        {"two-way, end behind", 0, 0.75f, 0.25f, 1, false},
-        {"one-way, end ahead", 1, 0.25f, 0.75f, 1, true},
-        {"one-way, end behind", 1, 0.75f, 0.25f, RoutePlanner::kEndBehindOnOneWay, true},
+        {"two-way, end ahead", 0, 0.25f, 0.75f, PlanStatus::kFound, true},
+        {"two-way, end behind", 0, 0.75f, 0.25f, PlanStatus::kFound, false},
+        {"one-way, end ahead", 1, 0.25f, 0.75f, PlanStatus::kFound, true},
+        {"one-way, end behind", 1, 0.75f, 0.25f, PlanStatus::kEndBehindOnOneWay, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,7 +207,7 @@ TEST_F(RoutePlannerTest, StartAndEndOnOneLink) {
         ASSERT_TRUE(Open(net));
         auto snapAt = [&](float fraction) { return fraction < 0.5f ? SnapOn(net, road, a, fraction) : SnapOn(net, road, b, 1.0f - fraction); };
         ASSERT_EQ(Planner().Plan(snapAt(c.startAt), snapAt(c.endAt), Mode(0)), c.result);
-        if (c.result == 1) {
+        if (c.result == PlanStatus::kFound) {
             EXPECT_EQ(PathNodes(), c.forward ? (std::vector<int32_t>{a, b}) : (std::vector<int32_t>{b, a}));
             EXPECT_EQ(Planner().Result().path[1].linkId, net.linkIds[size_t(road)]);
             EXPECT_EQ(Planner().Result().path[1].length, 0);  // the route manager measures it
@@ -223,7 +223,7 @@ TEST_F(RoutePlannerTest, AdjacentRoadsAddTheStartAndEndLinks) {
     const int first = net.AddRoad(p, m, 100);
     const int second = net.AddRoad(m, q, 120);
     ASSERT_TRUE(Open(net));
-    ASSERT_EQ(Planner().Plan(SnapOn(net, first, m), SnapOn(net, second, m), Mode(0)), 1);
+    ASSERT_EQ(Planner().Plan(SnapOn(net, first, m), SnapOn(net, second, m), Mode(0)), PlanStatus::kFound);
     EXPECT_EQ(PathNodes(), (std::vector<int32_t>{p, m, q}));
     const PlanResult& r = Planner().Result();
     EXPECT_EQ(r.path[1].linkId, net.linkIds[size_t(first)]);
@@ -243,7 +243,7 @@ TEST_F(RoutePlannerTest, UnreachableTargetAndLinksOutsideTheGraph) {
     // A link to a node the graph does not have is passed over.
     net.extraLinks = {{b, mapwriter::GraphLink{99999, 5, 10, 7}}, {b, mapwriter::GraphLink{-3, 6, 10, 7}}};
     ASSERT_TRUE(Open(net));
-    EXPECT_EQ(Planner().Plan(SnapOn(net, ab, b), SnapOn(net, xy, x), Mode(0)), RoutePlanner::kUnreachable);
+    EXPECT_EQ(Planner().Plan(SnapOn(net, ab, b), SnapOn(net, xy, x), Mode(0)), PlanStatus::kUnreachable);
     EXPECT_EQ(Planner().Result().pathCount, 0);
 }
 
@@ -285,7 +285,7 @@ TEST_F(RoutePlannerTest, HeadingNodeBansTurningBackUnlessTheDetourIsLong) {
         HeadingNet h(c.detour);
         ASSERT_TRUE(Open(h.net));
         const AvoidDescriptor avoid{c.mode, nullptr, 0, c.heading};
-        ASSERT_EQ(Planner().Plan(SnapOn(h.net, h.startRoad, h.a), SnapOn(h.net, h.endRoad, h.t), avoid), 1);
+        ASSERT_EQ(Planner().Plan(SnapOn(h.net, h.startRoad, h.a), SnapOn(h.net, h.endRoad, h.t), avoid), PlanStatus::kFound);
         EXPECT_EQ(PathNodes(), std::vector<int32_t>(c.expected.begin(), c.expected.end()));
     }
 }
@@ -326,7 +326,7 @@ TEST_F(RoutePlannerTest, ClassLimitsFarFromBothEnds) {
         }
         const int endRoad = net.AddRoad(b, t, 50);
         ASSERT_TRUE(Open(net));
-        ASSERT_EQ(Planner().Plan(SnapOn(net, startRoad, a), SnapOn(net, endRoad, b), Mode(0)), 1);
+        ASSERT_EQ(Planner().Plan(SnapOn(net, startRoad, a), SnapOn(net, endRoad, b), Mode(0)), PlanStatus::kFound);
         const std::vector<int32_t> nodes = PathNodes();
         ASSERT_EQ(nodes.size(), 5u);
         const int middle = c.expectedMiddleClass == 7 ? m7 : c.expectedMiddleClass == 3 ? m3 : m9;
@@ -348,13 +348,13 @@ TEST_F(RoutePlannerTest, PathBufferHoldsTheStartAndEndPieces) {
             net.AddRoad(i, i + 1, 10);
         }
         ASSERT_TRUE(Open(net));
-        const int result = Planner().Plan(SnapOn(net, 0, 1), SnapOn(net, count - 2, count - 2), Mode(0));
+        const PlanStatus result = Planner().Plan(SnapOn(net, 0, 1), SnapOn(net, count - 2, count - 2), Mode(0));
         if (inner + 2 <= RoutePlanner::kPathCapacity) {
-            ASSERT_EQ(result, 1);
+            ASSERT_EQ(result, PlanStatus::kFound);
             EXPECT_EQ(Planner().Result().pathCount, RoutePlanner::kPathCapacity);
             EXPECT_EQ(Planner().Result().path[RoutePlanner::kPathCapacity - 1].nodeId, count - 1);
         } else {
-            EXPECT_EQ(result, RoutePlanner::kNoPath);
+            EXPECT_EQ(result, PlanStatus::kNoPath);
             EXPECT_EQ(Planner().Result().pathCount, 0);
         }
     }
@@ -380,7 +380,7 @@ TEST_F(RoutePlannerTest, EqualCostsLeaveTheOpenListInTheOrderTheyCame) {
         net.AddRoad(a, t, 100);
         net.AddRoad(b, t, 100);
         ASSERT_TRUE(Open(net));
-        ASSERT_EQ(Planner().Search(s, t, Mode(0)), 1);
+        ASSERT_EQ(Planner().Search(s, t, Mode(0)), PlanStatus::kFound);
         EXPECT_EQ(PathNodes(), (std::vector<int32_t>{s, aFirst ? a : b, t}));
     }
 }
@@ -400,7 +400,7 @@ TEST_F(RoutePlannerTest, LoweredNodeLeavesBeforeNodesOfItsNewCost) {
     net.AddRoad(v, t, 100);
     net.AddRoad(w, t, 100);
     ASSERT_TRUE(Open(net));
-    ASSERT_EQ(Planner().Search(s, t, Mode(0)), 1);
+    ASSERT_EQ(Planner().Search(s, t, Mode(0)), PlanStatus::kFound);
     EXPECT_EQ(PathNodes(), (std::vector<int32_t>{s, x, v, t}));
     EXPECT_EQ(Planner().CostOf(t), 150);
 }
@@ -432,14 +432,14 @@ TEST(RoutePlannerOpenListTest, FullOpenListDropsNodesAndTheSearchGoesOn) {
     RoadGraph graph;
     ASSERT_EQ(graph.Attach(block.data(), block.size()), 1);
     RoutePlanner planner;
-    ASSERT_EQ(planner.Open(PlannerInputs{.graph = &graph, .mapKind = 9, .roadClassCount = 11}), 1);
+    ASSERT_EQ(planner.Open(PlannerInputs{.graph = &graph, .mapKind = MapKind{9}, .roadClassCount = 11}), PlannerOpenResult::kOpened);
     const AvoidDescriptor options{0, nullptr, 0, -1};
     // The first leaf was queued early; the last one found the list full and was never queued.
-    EXPECT_EQ(planner.Search(0, level.front(), options), 1);
+    EXPECT_EQ(planner.Search(0, level.front(), options), PlanStatus::kFound);
     EXPECT_EQ(planner.CostOf(level.front()), 40);
-    EXPECT_EQ(planner.Search(0, level.back(), options), RoutePlanner::kUnreachable);
+    EXPECT_EQ(planner.Search(0, level.back(), options), PlanStatus::kUnreachable);
     EXPECT_EQ(planner.CostOf(level.back()), 40);  // it keeps the cost it was reached with
-    EXPECT_EQ(planner.Search(level.back(), 0, options), 1);
+    EXPECT_EQ(planner.Search(level.back(), 0, options), PlanStatus::kFound);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(SearchFiltersTest, AreaFilter) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PassesAreaFilter(c.mapKind, c.requestCounty, c.requestTown, c.county, c.town), c.expected);
+        EXPECT_EQ(PassesAreaFilter(MapKind{c.mapKind}, c.requestCounty, c.requestTown, c.county, c.town), c.expected);
     }
 }
 
