@@ -165,13 +165,16 @@ void MainFrame::FailStartUp(const WCHAR* text, const WCHAR* title, UINT style, b
 }
 
 bool MainFrame::OpenStartUpMap(const WCHAR* path) {
-    const MapOpenFailure failure = m_app->TryOpenMap(path);
-    if (failure == MapOpenFailure::None) {
+    const OpenMapResult failure = m_app->TryOpenMap(path);
+    if (failure == OpenMapResult::Opened) {
         return true;
     }
-    // The splash stays above everything: it goes before the message comes.
+    // The splash stays above everything: it goes before the message comes. The detail is copied
+    // first: a close handled inside the message box deletes the application object.
     CloseSplash();
-    ShowMapOpenFailure(m_hWnd, failure);
+    WCHAR detail[kOpenFailureDetailChars] = {};
+    WStrCopy(detail, std::size(detail), m_app->OpenFailureDetail());
+    ShowMapOpenFailure(m_hWnd, failure, detail);
     return false;
 }
 

@@ -1,7 +1,9 @@
 #include "shell/NaviApp.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "commctrl.h"
@@ -34,6 +36,18 @@ int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 bool PointIn(const RECT& rect, int x, int y) { return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom; }
 
 void SetRectValues(RECT& rect, LONG left, LONG top, LONG right, LONG bottom) { rect = RECT{left, top, right, bottom}; }
+
+// Why a map file did not open: logged on stderr, and as a line ("<file>: <reason>") for the
+// message under the resource library's text, so the user learns which file to replace. Without
+// a reason from the facade, the facade or the view state could not be made.
+void DescribeMapOpenFailure(const WCHAR* path, const MapDatabase* map, WCHAR* line, size_t capacity) {
+    const MapOpenFailure failure = map != nullptr && map->OpenFailure() != MapOpenFailure::kNone
+                                       ? map->OpenFailure()
+                                       : MapOpenFailure::kOutOfMemory;
+    const char* reason = MapOpenFailureText(failure);
+    std::fprintf(stderr, "tarvoma: map file %s did not open: %s\n", Utf16ToUtf8(path).c_str(), reason);
+    WFormat(line, capacity, u"%s: %S", path, reason);
+}
 
 }  // namespace
 
@@ -161,33 +175,41 @@ int NaviApp::OpenMapDatabase(const WCHAR* path) {
     return 1;
 }
 
-void ShowMapOpenFailure(HWND owner, MapOpenFailure failure) {
-    if (failure == MapOpenFailure::None || failure == MapOpenFailure::Refused) {
+void ShowMapOpenFailure(HWND owner, OpenMapResult failure, const WCHAR* detail) {
+    if (failure == OpenMapResult::Opened || failure == OpenMapResult::Refused) {
         return;
     }
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    WCHAR text[128] = {};
-    LoadResString(failure == MapOpenFailure::MapFile ? kStringMapOpenFailed : kStringProfileLoadFailed, text, 128);
+    WCHAR text[128 + kOpenFailureDetailChars] = {};
+    LoadResString(failure == OpenMapResult::MapFile ? kStringMapOpenFailed : kStringProfileLoadFailed, text, 128);
+    if (detail != nullptr && detail[0] != 0) {
+        WStrCat(text, std::size(text), u"\n");
+        WStrCat(text, std::size(text), detail);
+    }
     MessageBoxW(owner, text, kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
 int NaviApp::OpenMap(const WCHAR* path) {
-    const MapOpenFailure failure = TryOpenMap(path);
-    if (failure == MapOpenFailure::None) {
+    const OpenMapResult failure = TryOpenMap(path);
+    if (failure == OpenMapResult::Opened) {
         return 1;
     }
     // Nothing of this object is used after the message: it may be gone by then.
-    ShowMapOpenFailure(m_mainWindow, failure);
+    WCHAR detail[kOpenFailureDetailChars] = {};
+    WStrCopy(detail, std::size(detail), m_openFailureDetail);
+    ShowMapOpenFailure(m_mainWindow, failure, detail);
     return 0;
 }
 
-MapOpenFailure NaviApp::TryOpenMap(const WCHAR* path) {
+OpenMapResult NaviApp::TryOpenMap(const WCHAR* path) {
+    m_openFailureDetail[0] = 0;
     if (m_map || path == nullptr || path[0] == 0) {
-        return MapOpenFailure::Refused;
+        return OpenMapResult::Refused;
     }
     if (OpenMapDatabase(path) == 0) {
+        DescribeMapOpenFailure(path, m_map.get(), m_openFailureDetail, std::size(m_openFailureDetail));
         CloseMap();
-        return MapOpenFailure::MapFile;
+        return OpenMapResult::MapFile;
     }
     const MapHeader& header = m_map->Header();
     m_routes.SetMapCentre(header.originX, header.originY);
@@ -196,7 +218,7 @@ MapOpenFailure NaviApp::TryOpenMap(const WCHAR* path) {
     WStrCopyN(profileName, 32, header.styleProfileName, 31);
     if (LoadStyleProfile(profileName) == 0) {
         CloseMap();
-        return MapOpenFailure::StyleProfile;
+        return OpenMapResult::StyleProfile;
     }
     WCHAR title[33] = {};
     WStrCopyN(title, 33, header.title, 32);
@@ -217,7 +239,7 @@ MapOpenFailure NaviApp::TryOpenMap(const WCHAR* path) {
     m_routeLoaded = true;
     m_quietRedraw = 0;
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    return MapOpenFailure::None;
+    return OpenMapResult::Opened;
 }
 
 void NaviApp::CloseMap() {

@@ -50,9 +50,13 @@ inline constexpr const WCHAR* kProgramTitle = u"Tarvoma!Q37";
 // The task bar at the top of the screen; the map view's window starts below it.
 inline constexpr int kTaskBarHeight = 26;
 
-// Why a map did not open.
-enum class MapOpenFailure : BYTE {
-    None,           // it opened
+// The room for the line naming a map file that did not open (a path of up to 512 characters)
+// and the reason.
+inline constexpr size_t kOpenFailureDetailChars = 512 + 64;
+
+// How opening a map ended.
+enum class OpenMapResult : BYTE {
+    Opened,         // it opened
     Refused,        // a map is open already, or there is no path: no message
     MapFile,        // the map file does not open
     StyleProfile,   // no style profile loads for it
@@ -100,7 +104,9 @@ public:
     // failure's message shown. TryOpenMap shows nothing and returns the failure, for a caller
     // that has something to do before the message (ShowMapOpenFailure).
     int OpenMap(const WCHAR* path);
-    MapOpenFailure TryOpenMap(const WCHAR* path);
+    OpenMapResult TryOpenMap(const WCHAR* path);
+    // After TryOpenMap failed on the map file: "<file>: <reason>", for the message.
+    const WCHAR* OpenFailureDetail() const { return m_openFailureDetail; }
     void CloseMap();
     int LoadStyleProfile(const WCHAR* headerProfileName);
     // After the profile menu chose Init "UserStyleProfile".
@@ -182,12 +188,13 @@ private:
     bool m_recentLoaded = false;
     bool m_routeLoaded = false;
     int m_viewQueries = 0;
+    WCHAR m_openFailureDetail[kOpenFailureDetailChars] = {};
 };
 
 // The message of a failed map open (none when it was refused), owned by `owner`, with the
 // normal cursor. Not a member: a close handled inside the message box may delete the
 // application object.
-void ShowMapOpenFailure(HWND owner, MapOpenFailure failure);
+void ShowMapOpenFailure(HWND owner, OpenMapResult failure, const WCHAR* detail);
 
 // 1 when the name is a plain file name (no folder, drive or parent part), else 0.
 int IsBareFileName(const WCHAR* name);

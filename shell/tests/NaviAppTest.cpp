@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "display/StyleProfile.h"
@@ -116,6 +117,28 @@ TEST_F(NaviAppTest, ProfileFallsBackToStandardAndAFailureLetsGoOfTheTable) {
     HDC dc = GetDC(main);
     app->Paint(dc);
     ReleaseDC(main, dc);
+}
+
+// A map that does not open keeps the library's text and names the file and the reason under it,
+// and says the same on stderr.
+TEST_F(NaviAppTest, AMapThatDoesNotOpenNamesTheFileAndTheReason) {
+    const std::string bad = InstallFile("Bad.Q37");
+    std::FILE* file = std::fopen(bad.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("too short for a map", file);
+    std::fclose(file);
+    const WCHAR* path = u"\\Program Files\\TarvomaQ37\\Bad.Q37";
+    WCHAR libraryText[128] = {};
+    ASSERT_GT(LoadResString(40169, libraryText, 128), 0);
+    platform::ScriptMessageBoxAnswers({IDOK});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app->OpenMap(path), 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(app->HasMap());
+    ASSERT_EQ(platform::MessageBoxCalls().size(), 1u);
+    EXPECT_EQ(Utf16ToUtf8(platform::MessageBoxCalls()[0].text),
+              Utf16ToUtf8(libraryText) + "\n" + Utf16ToUtf8(path) + ": the file is shorter than a map header");
+    EXPECT_EQ(log, "tarvoma: map file " + Utf16ToUtf8(path) + " did not open: the file is shorter than a map header\n");
 }
 
 TEST_F(NaviAppTest, ProfileNamesMustBeBareFileNames) {

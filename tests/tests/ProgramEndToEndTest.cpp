@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -316,7 +317,13 @@ TEST_F(ProgramTest, EveryStartUpMessageAnsweredByACloseEndsTheProgramInOrder) {
                 for (int i = 0; i < 300 && IsWindow(frame.m_hWnd); ++i) platform::PumpMessagesFor(10);
                 platform::PumpMessagesFor(20);
                 ASSERT_EQ(platform::MessageBoxCalls().size(), 1u) << "no message after the close";
-                EXPECT_EQ(Utf16ToUtf8(platform::MessageBoxCalls().front().text), c.text);
+                // The library's text; a map file's failure names the file and the reason under it.
+                const std::string text = Utf16ToUtf8(platform::MessageBoxCalls().front().text);
+                EXPECT_EQ(text.substr(0, text.find('\n')), c.text);
+                if (c.damagedFile != nullptr) {
+                    const std::string name = std::strrchr(c.damagedFile, '/') + 1;
+                    EXPECT_NE(text.find("\\" + name + ": "), std::string::npos) << text;
+                }
                 EXPECT_FALSE(IsWindow(frame.m_hWnd));
                 EXPECT_EQ(frame.App(), nullptr);
                 EXPECT_EQ(MainFrame::Splash().m_hWnd, nullptr);
