@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "engine/MapEngine.h"
 #include "engine/RoutePlanner.h"
+#include "engine/SearchResult.h"
 #include "engine/tests/RoutingMaps.h"
 #include "engine/tests/TestMaps.h"
 
@@ -432,7 +434,8 @@ TEST(RoutePlannerOpenListTest, FullOpenListDropsNodesAndTheSearchGoesOn) {
     RoadGraph graph;
     ASSERT_EQ(graph.Attach(block.data(), block.size()), 1);
     RoutePlanner planner;
-    ASSERT_EQ(planner.Open(PlannerInputs{.graph = &graph, .mapKind = MapKind{9}, .roadClassCount = 11}), PlannerOpenResult::kOpened);
+    ASSERT_EQ(planner.Open(PlannerInputs{.graph = &graph, .mapKind = MapKind{9}, .roadClassCount = 11}),
+              PlannerOpenResult::kOpened);
     const AvoidDescriptor options{0, nullptr, 0, -1};
     // The first leaf was queued early; the last one found the list full and was never queued.
     EXPECT_EQ(planner.Search(0, level.front(), options), PlanStatus::kFound);
@@ -440,6 +443,40 @@ TEST(RoutePlannerOpenListTest, FullOpenListDropsNodesAndTheSearchGoesOn) {
     EXPECT_EQ(planner.Search(0, level.back(), options), PlanStatus::kUnreachable);
     EXPECT_EQ(planner.CostOf(level.back()), 40);  // it keeps the cost it was reached with
     EXPECT_EQ(planner.Search(level.back(), 0, options), PlanStatus::kFound);
+}
+
+// The planner snaps through the nearest-road search it was given at open, over the road classes
+// up to the map's road-class count; without one it cannot snap.
+TEST(RoutePlannerInputsTest, SnapsThroughTheGivenNearestRoadOverTheMapsRoadClasses) {
+    std::vector<mapwriter::GraphNode> nodes(2);
+    nodes[1].x = 1000;
+    mapwriter::AddTwoWayRoad(nodes, 0, 1, 5, 1000, 7);
+    const std::vector<uint8_t> block = mapwriter::BuildRoadGraphBlock(nodes);
+    RoadGraph graph;
+    ASSERT_EQ(graph.Attach(block.data(), block.size()), 1);
+    RoutePlanner planner;
+    ASSERT_EQ(planner.Open(PlannerInputs{.graph = &graph, .roadClassCount = 4}), PlannerOpenResult::kOpened);
+    RoadSnap snap{};
+    EXPECT_EQ(planner.SnapToRoad(800, 0, 0, 0, &snap), 0);
+
+    int highestClass = -1;
+    PlannerInputs inputs{.graph = &graph, .roadClassCount = 4};
+    inputs.nearestRoad = [&](int32_t x, int32_t y, int32_t, int32_t, int highest, SearchResult* road) {
+        highestClass = highest;
+        *road = SearchResult{};
+        road->key = 5;
+        road->maxX = 1000;
+        road->footX = x;
+        road->footY = y + 3;
+        return 1;
+    };
+    ASSERT_EQ(planner.Open(std::move(inputs)), PlannerOpenResult::kOpened);
+    ASSERT_EQ(planner.SnapToRoad(800, 0, 0, 0, &snap), 1);
+    EXPECT_EQ(highestClass, 4);
+    EXPECT_EQ(snap.linkId, 5);
+    EXPECT_EQ(snap.footY, 3);
+    EXPECT_EQ(snap.nearNode, 1);
+    EXPECT_EQ(snap.farNode, 0);
 }
 
 }  // namespace
