@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kPoiSectionKind = 0;
 constexpr int kLineSectionKind = 1;
-constexpr int kAreaSectionKind = 2;
+constexpr int kAreaSectionKind = int(SectionKind::kAreaLayer);
 
 }  // namespace
 

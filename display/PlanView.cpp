@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kAreaSectionKind = 2;
+constexpr int kAreaSectionKind = int(SectionKind::kAreaLayer);
 constexpr int kPoiCellSizes[3] = {6, 12, 24};
 
 HPEN MakeStylePen(BYTE width, COLORREF colour) {
