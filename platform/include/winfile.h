@@ -44,6 +44,10 @@ DWORD GetFileAttributesW(LPCWSTR path);
 BOOL DeleteFileW(LPCWSTR path);
 BOOL CopyFileW(LPCWSTR source, LPCWSTR destination, BOOL failIfExists);
 BOOL MoveFileW(LPCWSTR source, LPCWSTR destination);
+#define MOVEFILE_REPLACE_EXISTING 0x00000001u
+// With MOVEFILE_REPLACE_EXISTING an existing destination file is replaced in one step: anyone
+// opening the destination finds either the old file or the moved one, never neither.
+BOOL MoveFileExW(LPCWSTR source, LPCWSTR destination, DWORD flags);
 BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
 BOOL RemoveDirectoryW(LPCWSTR path);
 BOOL CloseHandle(HANDLE handle);

@@ -145,6 +145,39 @@ TEST(CoreFiles, CopyWhileSourceIsOpenAndDelete) {
     EXPECT_FALSE(DeleteFileW(u"\\saved.tr7"));
 }
 
+TEST(CoreFiles, MoveReplacesAFileOnlyWhenAskedTo) {
+    platform::ScopedDeviceRoot root;
+    WriteHostFile(root.HostPath("route.new"), "new");
+    WriteHostFile(root.HostPath("Route"), "old");
+    auto contents = [&](const char* name) {
+        std::ifstream in(root.HostPath(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_FALSE(MoveFileW(u"\\route.new", u"\\route"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+    EXPECT_FALSE(MoveFileExW(u"\\route.new", u"\\route", 0));
+    EXPECT_FALSE(MoveFileExW(u"\\route.new", u"\\route", 0x2));  // no other way of moving is offered
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(contents("Route"), "old");
+
+    // The name is found without regard to case, and the file takes the old one's place.
+    ASSERT_TRUE(MoveFileExW(u"\\route.new", u"\\ROUTE", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(contents("Route"), "new");
+    EXPECT_EQ(GetFileAttributesW(u"\\route.new"), INVALID_FILE_ATTRIBUTES);
+
+    // A missing source fails; a folder is neither replaced nor moved over a file.
+    EXPECT_FALSE(MoveFileExW(u"\\route.new", u"\\route", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    root.MakeFolder("folder");
+    WriteHostFile(root.HostPath("file"), "file");
+    EXPECT_FALSE(MoveFileExW(u"\\file", u"\\folder", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(MoveFileExW(u"\\folder", u"\\file", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(contents("file"), "file");
+    // Without a destination it is a plain move.
+    EXPECT_TRUE(MoveFileExW(u"\\file", u"\\moved", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(contents("moved"), "file");
+}
+
 TEST(CoreFiles, MappingOfAFileStaysPutAndReleasesEverything) {
     platform::ScopedDeviceRoot root;
     WriteHostFile(root.HostPath("map.q37"), std::string(100000, 'm') + "END");

@@ -432,17 +432,32 @@ BOOL CopyFileW(LPCWSTR source, LPCWSTR destination, BOOL failIfExists) {
     return TRUE;
 }
 
-BOOL MoveFileW(LPCWSTR source, LPCWSTR destination) {
+BOOL MoveFileW(LPCWSTR source, LPCWSTR destination) { return MoveFileExW(source, destination, 0); }
+
+BOOL MoveFileExW(LPCWSTR source, LPCWSTR destination, DWORD flags) {
+    if ((flags & ~MOVEFILE_REPLACE_EXISTING) != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     std::string from, to;
     if (!platform::ResolveDevicePath(source, from) || !platform::ResolveDevicePath(destination, to)) {
         SetLastError(ERROR_BAD_PATHNAME);
         return FALSE;
     }
     struct stat st;
-    if (::stat(to.c_str(), &st) == 0) {  // the device's MoveFile never replaces
-        SetLastError(ERROR_ALREADY_EXISTS);
+    if (::lstat(from.c_str(), &st) != 0) {
+        SetLastError(platform::ErrorFromErrno(errno));
         return FALSE;
     }
+    const bool fileMoved = !S_ISDIR(st.st_mode);
+    if (::lstat(to.c_str(), &st) == 0) {
+        // Only a file replaces, and only a file: the device never moved onto a folder.
+        if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 || !fileMoved || S_ISDIR(st.st_mode)) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return FALSE;
+        }
+    }
+    // rename(2) puts the source in the destination's place in one step.
     if (::rename(from.c_str(), to.c_str()) != 0) {
         SetLastError(platform::ErrorFromErrno(errno));
         return FALSE;
