@@ -51,11 +51,12 @@ int FuzzyLearningDb::Load(const WCHAR* path, const WCHAR* identifier) {
 }
 
 void FuzzyLearningDb::ReadStoredTable() {
-    HANDLE file = CreateFileW(m_path.data(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool temporary = false;
+    HANDLE file = OpenSavedFile(m_path.data(), &temporary);
     if (file == INVALID_HANDLE_VALUE) {
         return;
     }
+    const DWORD size = GetFileSize(file, nullptr);
     BYTE head[kEntriesOffset] = {};
     DWORD read = 0;
     std::array<WCHAR, kIdentifierChars + 1> storedId{};
@@ -80,6 +81,10 @@ void FuzzyLearningDb::ReadStoredTable() {
                     break;
                 }
                 m_entries[size_t(m_count++)] = entry;
+            }
+            // What an interrupted save left is taken only when it is the whole table.
+            if (temporary && (m_count != stored || size != kEntriesOffset + sizeof(LearnedRoad) * size_t(stored))) {
+                Clear();
             }
         }
     }

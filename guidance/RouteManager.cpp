@@ -352,7 +352,7 @@ void RouteManager::SetFilePath(const WCHAR* path) {
     }
 }
 
-void RouteManager::DeleteFile() { DeleteFileW(m_filePath.data()); }
+void RouteManager::DeleteFile() { DeleteSavedFile(m_filePath.data()); }
 
 void RouteManager::Save(const WCHAR* path) {
     const WCHAR* target = path != nullptr ? path : m_filePath.data();
@@ -412,8 +412,9 @@ void RouteManager::Save(const WCHAR* path) {
 int RouteManager::Load(const WCHAR* path) {
     Clear();
     const WCHAR* source = path != nullptr ? path : m_filePath.data();
-    HANDLE file = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    // A route left only in the temporary file of an interrupted save is taken when it loads
+    // whole, as every saved route must.
+    HANDLE file = OpenSavedFile(source);
     if (file == INVALID_HANDLE_VALUE) {
         return 0;
     }

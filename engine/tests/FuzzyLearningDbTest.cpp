@@ -13,6 +13,8 @@
 #include "engine/tests/TestMaps.h"
 #include "winfile.h"
 #include "wstr.h"
+#include "platform/tests/BuildKind.h"
+#include "platform/tests/KillDuringSaves.h"
 
 namespace {
 
@@ -32,7 +34,8 @@ protected:
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
     // A file of the given identifier, count field and entries.
-    void WriteTable(const char16_t* id, int32_t count, const std::vector<LearnedRoad>& entries) const {
+    void WriteTable(const char16_t* id, int32_t count, const std::vector<LearnedRoad>& entries,
+                    const WCHAR* path = kPath) const {
         std::vector<uint8_t> bytes(32, 0);
         for (size_t i = 0; id[i] != 0 && i < 15; ++i) {
             bytes[2 * i] = uint8_t(id[i]);
@@ -46,7 +49,7 @@ protected:
             put(e.linkId);
             put(uint32_t(e.count));
         }
-        Write(kPath, bytes);
+        Write(path, bytes);
     }
     std::vector<LearnedRoad> Entries(const FuzzyLearningDb& db) const {
         std::vector<LearnedRoad> out;
@@ -208,6 +211,25 @@ TEST_F(FuzzyLearningDbTest, ForeignTruncatedAndDamagedFiles) {
     EXPECT_EQ(db.Count(), 0);
 }
 
+TEST_F(FuzzyLearningDbTest, AWholeTableLeftOnlyInTheTemporaryFileLoads) {
+    const std::vector<LearnedRoad> entries = {{4, 2}, {9, 5}};
+    const WCHAR* temporary = u"\\Tarvoma\\MAP01.fldb.new";
+    WriteTable(kId, 2, entries, temporary);
+    FuzzyLearningDb db;
+    ASSERT_EQ(db.Load(kPath, kId), 1);
+    EXPECT_EQ(db.Count(), 2);
+    EXPECT_EQ(db.CountOf(9), 5);
+    // A cut one is not taken for the table; nor is it read while the file itself stands.
+    WriteTable(kId, 3, entries, temporary);
+    ASSERT_EQ(db.Load(kPath, kId), 1);
+    EXPECT_EQ(db.Count(), 0);
+    WriteTable(kId, 2, entries, temporary);
+    WriteTable(kId, 1, {{7, 1}});
+    ASSERT_EQ(db.Load(kPath, kId), 1);
+    EXPECT_EQ(db.CountOf(7), 1);
+    EXPECT_EQ(db.Count(), 1);
+}
+
 TEST(FuzzyLearningDbPathTest, OnlyABareIdentifierNamesTheFile) {
     struct Case {
         const char16_t* id;
@@ -229,6 +251,50 @@ TEST(FuzzyLearningDbPathTest, OnlyABareIdentifierNamesTheFile) {
         EXPECT_EQ(FuzzyLearningDb::BuildPath(u"\\Tarvoma", c.id, path), c.path[0] != 0 ? 1 : 0);
         EXPECT_EQ(Utf16ToUtf8(path), c.path);
     }
+}
+
+TEST_F(FuzzyLearningDbTest, LearnedRoadsSurviveAKillAtAnyMomentOfASave) {
+    CreateDirectoryW(u"\\live", nullptr);
+    CreateDirectoryW(u"\\reference", nullptr);
+    platform::SavedFile file;
+    // A hundred roads, as one saved file with no temporary file of an earlier round beside it.
+    file.prepare = [this](const WCHAR* path) {
+        DeleteFileW((std::u16string(path) + u".new").c_str());
+        std::vector<LearnedRoad> entries;
+        for (uint32_t link = 0; link < 300; link += 3) {
+            entries.push_back(LearnedRoad{link, int32_t(1 + link % 10)});
+        }
+        WriteTable(kId, int32_t(entries.size()), entries, path);
+    };
+    // Roads learned (new ones and known ones counted up) and forgotten, each saved at once.
+    file.step = [](const WCHAR* path, int step) {
+        FuzzyLearningDb table;
+        table.Load(path, kId);
+        if (step % 3 == 2) {
+            table.Forget(step % table.Count());
+        } else {
+            table.Learn(step % 2 == 0 ? 1000 + step : 3 * step % 300);
+        }
+    };
+    file.observe = [](const WCHAR* path) {
+        FuzzyLearningDb table;
+        table.Load(path, kId);
+        std::vector<uint8_t> found;
+        for (int i = 0; i < table.Count(); ++i) {
+            int32_t link = 0, count = 0;
+            table.Entry(i, &link, &count);
+            found.insert(found.end(), {uint8_t(link), uint8_t(link >> 8), uint8_t(count)});
+        }
+        return found;
+    };
+    const uint32_t seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const int kills = kOptimisedBuild ? 200 : 40;
+    const platform::KillFigures figures =
+        platform::KillDuringSaves(file, u"\\live\\MAP01.fldb", u"\\reference\\MAP01.fldb", kills, seed);
+    RecordProperty("figures", figures.Text());
+    EXPECT_EQ(figures.damaged, 0) << figures.Text();
+    EXPECT_EQ(figures.kills, kills);
 }
 
 }  // namespace

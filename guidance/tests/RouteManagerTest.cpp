@@ -8,12 +8,15 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <vector>
 
 #include "engine/MapDatabase.h"
 #include "engine/tests/RoutingMaps.h"
 #include "engine/tests/TestMaps.h"
 #include "guidance/RouteManager.h"
+#include "platform/tests/BuildKind.h"
+#include "platform/tests/KillDuringSaves.h"
 #include "winfile.h"
 #include "wstr.h"
 
@@ -300,6 +303,25 @@ TEST_F(RouteManagerTest, FailedSaveKeepsThePreviousRoute) {
     EXPECT_EQ(FileBytes(), saved);
 }
 
+TEST_F(RouteManagerTest, ARouteLeftOnlyInTheTemporaryFileLoadsWhenWhole) {
+    FillManager(this, m_manager, m_net);
+    const std::vector<uint8_t> saved = FileBytes();
+    std::filesystem::rename(m_root.Path() + "/~rtrst.tmp", m_root.Path() + "/~rtrst.tmp.new");
+    RouteManager loaded;
+    Attach(loaded);
+    ASSERT_EQ(loaded.Load(), 1);
+    EXPECT_EQ(loaded.DestinationCount(), 2);
+    EXPECT_EQ(loaded.HasRoute(), 1);
+    std::vector<uint8_t> cut = saved;
+    cut.resize(saved.size() - 1);
+    Write(u"\\~rtrst.tmp.new", cut);
+    ASSERT_EQ(loaded.Load(), 1);
+    EXPECT_EQ(loaded.DestinationCount(), 0);
+    // Deleting the saved route takes the temporary file too.
+    loaded.DeleteFile();
+    EXPECT_EQ(loaded.Load(), 0);
+}
+
 TEST_F(RouteManagerTest, CorruptSavedRoutesLoadAsEmpty) {
     FillManager(this, m_manager, m_net);
     const std::vector<uint8_t> good = FileBytes();
@@ -352,6 +374,51 @@ TEST_F(RouteManagerTest, CorruptSavedRoutesLoadAsEmpty) {
         EXPECT_EQ(loaded.UsedSlotCount(), 0);
         EXPECT_EQ(loaded.Avoid().routeMode, 0);
     }
+}
+
+TEST_F(RouteManagerTest, SavedRouteSurvivesAKillAtAnyMomentOfASave) {
+    CreateDirectoryW(u"\\live", nullptr);
+    CreateDirectoryW(u"\\reference", nullptr);
+    auto attached = [&](RouteManager& manager, const WCHAR* path) {
+        Attach(manager);
+        manager.SetFilePath(path);
+    };
+    platform::SavedFile file;
+    file.prepare = [&](const WCHAR* path) {
+        DeleteFileW((std::u16string(path) + u".new").c_str());
+        RouteManager manager;
+        attached(manager, path);
+        FillManager(this, manager, m_net);
+    };
+    // Points added (which drop the route) and routes computed, each saved at once.
+    file.step = [&](const WCHAR* path, int step) {
+        RouteManager manager;
+        attached(manager, path);
+        manager.Load();
+        if (step % 2 == 0) {
+            const auto point = OnRoad(step % 3, (step / 2) % 4);
+            manager.AddDestination(point.first, point.second, 0, 0, u"Place");
+        } else {
+            manager.Compute();
+        }
+    };
+    file.observe = [&](const WCHAR* path) {
+        RouteManager manager;
+        attached(manager, path);
+        if (manager.Load() == 0) {
+            return std::vector<uint8_t>{};
+        }
+        manager.Save(u"\\observed.tmp");
+        return FileBytes("observed.tmp");
+    };
+    const uint32_t seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const int kills = kOptimisedBuild ? 200 : 40;
+    const platform::KillFigures figures =
+        platform::KillDuringSaves(file, u"\\live\\~rtrst.tmp", u"\\reference\\~rtrst.tmp", kills, seed);
+    RecordProperty("figures", figures.Text());
+    EXPECT_EQ(figures.damaged, 0) << figures.Text();
+    EXPECT_EQ(figures.kills, kills);
 }
 
 }  // namespace
