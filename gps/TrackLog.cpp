@@ -1,5 +1,6 @@
 #include "gps/TrackLog.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -92,18 +93,42 @@ void TrackLog::Read(DWORD n, GpsSample& record) {
     ReadLocked(n, record);
 }
 
-// Keeps the newest kKeptRecords records right after the magic and cuts the file there.
-void TrackLog::Trim(DWORD count) {
+// The magic, the newest kKeptRecords records and the sample go to "<path>.new", which then
+// takes the log's place in one step: a trim cut short leaves the log as it was.
+bool TrackLog::TrimAndAppend(DWORD count, const BYTE* sample) {
     const DWORD keptBytes = kKeptRecords * kRecordBytes;
-    std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[keptBytes]);
-    if (!buffer) return;  // no room to move them now; the next append tries again
-    DWORD read = 0;
-    if (!ReadAt(m_file, kHeaderBytes + (count - kKeptRecords) * kRecordBytes, buffer.get(), keptBytes, read) ||
-        read != keptBytes) {
-        return;
+    const DWORD newSize = kHeaderBytes + keptBytes + kRecordBytes;
+    std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[newSize]);
+    if (!buffer) {
+        return false;  // no room to move them now; the next append tries again
     }
-    if (!WriteAt(m_file, kHeaderBytes, buffer.get(), keptBytes)) return;
-    SetEndOfFile(m_file);
+    DWORD read = 0;
+    PutU32(buffer.get(), kMagic);
+    if (!ReadAt(m_file, kHeaderBytes + (count - kKeptRecords) * kRecordBytes, buffer.get() + kHeaderBytes, keptBytes,
+                read) ||
+        read != keptBytes) {
+        return false;
+    }
+    std::memcpy(buffer.get() + kHeaderBytes + keptBytes, sample, kRecordBytes);
+    std::array<WCHAR, 516> temporary{};
+    if (WFormat(temporary.data(), temporary.size(), u"%s.new", m_path.data()) < 0) {
+        return false;
+    }
+    HANDLE file = CreateFileW(temporary.data(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool written = WriteAt(file, 0, buffer.get(), newSize) && FlushFileBuffers(file);
+    CloseHandle(file);
+    if (!written || !MoveFileExW(temporary.data(), m_path.data(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(temporary.data());
+        return false;
+    }
+    // The handle still reads the old file: the log goes on in the new one.
+    CloseFile();
+    OpenFile();
+    return true;
 }
 
 void TrackLog::Append(const GpsSample& sample) {
@@ -115,15 +140,15 @@ void TrackLog::Append(const GpsSample& sample) {
         ReadLocked(count - 1, last);
         if (last.longitude == sample.longitude && last.latitude == sample.latitude) return;
     }
+    BYTE bytes[kRecordBytes];
+    WriteGpsSample(sample, bytes);
     DWORD size = GetFileSize(m_file, nullptr);
-    if (size != INVALID_FILE_SIZE && size > kTrimThresholdBytes && count > kKeptRecords) {
-        Trim(count);
-        count = CountLocked();
+    if (size != INVALID_FILE_SIZE && size > kTrimThresholdBytes && count > kKeptRecords &&
+        TrimAndAppend(count, bytes)) {
+        return;
     }
     // At the record boundary, so a partial record left by a crash is overwritten rather than
     // shifting every later record.
-    BYTE bytes[kRecordBytes];
-    WriteGpsSample(sample, bytes);
     WriteAt(m_file, kHeaderBytes + kRecordBytes * count, bytes, kRecordBytes);
 }
 

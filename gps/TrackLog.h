@@ -42,7 +42,9 @@ private:
     void CloseFile();
     DWORD CountLocked();
     void ReadLocked(DWORD n, GpsSample& record);
-    void Trim(DWORD count);
+    // Replaces the log by its newest kKeptRecords records and the sample; false when the log
+    // was left as it was.
+    bool TrimAndAppend(DWORD count, const BYTE* sample);
 
     std::mutex m_mutex;  // appends come from the reader thread, the rest from the UI thread
     HANDLE m_file = INVALID_HANDLE_VALUE;

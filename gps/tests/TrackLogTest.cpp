@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "GpsTestSupport.h"
 #include "gps/TrackLog.h"
+#include "platform/tests/BuildKind.h"
+#include "platform/tests/KillDuringSaves.h"
+#include "wstr.h"
 
 namespace {
 
@@ -182,6 +187,43 @@ TEST(TrackLog, WithoutAFileNothingHappens) {
     log.Append(At(1));
     log.Clear();
     EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST(TrackLog, TrimSurvivesAKillAtAnyMoment) {
+    // A log just over its limit, trimmed by the next append.
+    gpstest::InstalledRoot root;
+    root.MakeFolder("live");
+    root.MakeFolder("reference");
+    auto folder = [](const WCHAR* path) { return std::u16string(path, WStrRChr(path, u'\\')); };
+    platform::SavedFile file;
+    file.prepare = [&](const WCHAR* path) {
+        std::string relative = Utf16ToUtf8(path + 1);
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        WriteLog(root.HostPath(relative), TrackLog::kTrimThresholdBytes / TrackLog::kRecordBytes + 1);
+    };
+    file.step = [&](const WCHAR* path, int step) {
+        TrackLog log;
+        log.Open(folder(path).c_str(), u"~GTRACKMP.BIN");
+        log.Append(At(1000000 + step));
+    };
+    // The whole records the log counts, copied out by the log itself.
+    file.observe = [&](const WCHAR* path) {
+        TrackLog log;
+        log.Open(folder(path).c_str(), u"~GTRACKMP.BIN");
+        log.CopyTo(u"\\observed.BIN");
+        std::string bytes = Bytes(root.HostPath("observed.BIN"));
+        bytes.resize(std::min(bytes.size(), size_t(TrackLog::kHeaderBytes + TrackLog::kRecordBytes * log.Count())));
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    };
+    file.stepsPerRound = 1;
+    const uint32_t seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const int kills = kOptimisedBuild ? 200 : 40;
+    const platform::KillFigures figures =
+        platform::KillDuringSaves(file, u"\\live\\~GTRACKMP.BIN", u"\\reference\\~GTRACKMP.BIN", kills, seed);
+    RecordProperty("figures", figures.Text());
+    EXPECT_EQ(figures.damaged, 0) << figures.Text();
+    EXPECT_EQ(figures.kills, kills);
 }
 
 }  // namespace
