@@ -1,9 +1,11 @@
 #include "places/MyPoiStore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "engine/FileReplace.h"
 #include "engine/Geodesy.h"
 #include "places/OwnedFile.h"
 #include "winfile.h"
@@ -12,29 +14,67 @@
 namespace {
 
 constexpr DWORD kRecordBytes = sizeof(MyPoiEntry);
+// Records are read from the file this many at a time.
+constexpr DWORD kReadChunkRecords = 256;
 
-OwnedFile OpenForChange(const WCHAR* path) {
-    return OwnedFile(CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+// The number of whole records of the opened file, or -1 when the store does not take it: larger
+// than the store holds, or, for what an interrupted save left, not ending on a whole record.
+int64_t UsableRecords(const OwnedFile& file, bool temporary) {
+    DWORD sizeHigh = 0;
+    const DWORD size = GetFileSize(file.Get(), &sizeHigh);
+    if (size == INVALID_FILE_SIZE || sizeHigh != 0 || size / kRecordBytes > DWORD(MyPoiStore::kMaxPlaces) ||
+        (temporary && size % kRecordBytes != 0)) {
+        return -1;
+    }
+    return size / kRecordBytes;
 }
 
-DWORD WholeRecords(const OwnedFile& file) {
-    DWORD size = file.Size();
-    return size == INVALID_FILE_SIZE ? 0 : size / kRecordBytes;
+// Calls take(index, record) for each of the first `count` records, reading a chunk at a time.
+template <typename Take>
+bool ReadRecords(const OwnedFile& file, DWORD count, Take take) {
+    std::vector<MyPoiEntry> chunk(std::min(count, kReadChunkRecords));
+    for (DWORD first = 0; first < count; first += kReadChunkRecords) {
+        const DWORD n = std::min(kReadChunkRecords, count - first);
+        if (!file.ReadAt(first * kRecordBytes, chunk.data(), n * kRecordBytes)) {
+            return false;
+        }
+        for (DWORD i = 0; i < n; ++i) {
+            take(first + i, chunk[i]);
+        }
+    }
+    return true;
 }
 
-// Clears the home flag of every whole record of the file, in place.
-void ClearHomeFlags(const OwnedFile& file) {
-    DWORD count = WholeRecords(file);
-    for (DWORD i = 0; i < count; ++i) {
-        MyPoiEntry record;
-        if (!file.ReadAt(i * kRecordBytes, &record, kRecordBytes)) {
-            return;
-        }
-        if (record.home != 0) {
-            record.home = 0;
-            file.WriteAt(i * kRecordBytes, &record, kRecordBytes);
-        }
+// The file's records for a change: false when it cannot be read or is not one the store takes;
+// a missing file has none.
+bool ReadAllRecords(const WCHAR* path, std::vector<MyPoiEntry>& records) {
+    records.clear();
+    bool temporary = false;
+    OwnedFile file(OpenSavedFile(path, &temporary));
+    if (!file.IsOpen()) {
+        return GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES;
+    }
+    const int64_t count = UsableRecords(file, temporary);
+    if (count < 0) {
+        return false;
+    }
+    records.resize(static_cast<size_t>(count));
+    return ReadRecords(file, static_cast<DWORD>(count),
+                       [&](DWORD i, const MyPoiEntry& record) { records[i] = record; });
+}
+
+// The records replace the file in one step; none delete it.
+bool WriteAllRecords(const WCHAR* path, const std::vector<MyPoiEntry>& records) {
+    if (records.empty()) {
+        return DeleteSavedFile(path) != 0;
+    }
+    return ReplaceFileContents(path, reinterpret_cast<const BYTE*>(records.data()),
+                               records.size() * kRecordBytes) != 0;
+}
+
+void ClearHomeFlags(std::vector<MyPoiEntry>& records) {
+    for (MyPoiEntry& record : records) {
+        record.home = 0;
     }
 }
 
@@ -61,27 +101,25 @@ void MyPoiStore::Clear() {
 
 int MyPoiStore::Load() {
     Clear();
-    OwnedFile file(CreateFileW(m_path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                               nullptr));
+    bool temporary = false;
+    OwnedFile file(OpenSavedFile(m_path, &temporary));
     if (!file.IsOpen()) {
         return 0;
     }
-    DWORD count = WholeRecords(file);
-    if (count == 0) {
+    const int64_t count = UsableRecords(file, temporary);
+    if (count <= 0) {
         return 0;
     }
-    std::vector<BYTE> bytes;
-    std::unique_ptr<MyPoiSlot[]> slots(new (std::nothrow) MyPoiSlot[count]);
+    std::unique_ptr<MyPoiSlot[]> slots(new (std::nothrow) MyPoiSlot[size_t(count)]);
     if (!slots) {
         return 0;
     }
-    bytes.resize(static_cast<size_t>(count) * kRecordBytes);
-    if (!file.ReadAt(0, bytes.data(), static_cast<DWORD>(bytes.size()))) {
-        return 0;
-    }
-    for (DWORD i = 0; i < count; ++i) {
-        std::memcpy(&slots[i].entry, bytes.data() + static_cast<size_t>(i) * kRecordBytes, kRecordBytes);
+    auto take = [&](DWORD i, const MyPoiEntry& record) {
+        slots[i].entry = record;
         slots[i].index = static_cast<int32_t>(i);
+    };
+    if (!ReadRecords(file, static_cast<DWORD>(count), take)) {
+        return 0;
     }
     m_slots = std::move(slots);
     m_count = static_cast<int>(count);
@@ -89,69 +127,44 @@ int MyPoiStore::Load() {
 }
 
 int MyPoiStore::Append(const MyPoiEntry* entry) {
-    if (entry == nullptr) {
-        return 0;
-    }
-    OwnedFile file = OpenForChange(m_path);
-    if (!file.IsOpen()) {
+    std::vector<MyPoiEntry> records;
+    if (entry == nullptr || !ReadAllRecords(m_path, records) || records.size() >= size_t(kMaxPlaces)) {
         return 0;
     }
     if (entry->home == 1) {
-        ClearHomeFlags(file);
+        ClearHomeFlags(records);
     }
-    // A partial record left at the end by an interrupted write is dropped, so the new record
-    // starts on a record boundary and the count stays size / 272.
-    DWORD end = WholeRecords(file) * kRecordBytes;
-    if (!file.WriteAt(end, entry, kRecordBytes)) {
-        return 0;
-    }
-    SetEndOfFile(file.Get());
-    return 1;
+    // After the whole records: a partial one at the end of the file is dropped.
+    records.push_back(*entry);
+    return WriteAllRecords(m_path, records) ? 1 : 0;
 }
 
 int MyPoiStore::Update(const MyPoiSlot& slot) {
-    OwnedFile file = OpenForChange(m_path);
-    if (!file.IsOpen()) {
-        return 0;
-    }
-    if (slot.index < 0 || static_cast<DWORD>(slot.index) >= WholeRecords(file)) {
+    std::vector<MyPoiEntry> records;
+    if (!ReadAllRecords(m_path, records) || slot.index < 0 || size_t(slot.index) >= records.size()) {
         return 0;
     }
     if (slot.entry.home == 1) {
-        ClearHomeFlags(file);
+        ClearHomeFlags(records);
     }
-    return file.WriteAt(static_cast<DWORD>(slot.index) * kRecordBytes, &slot.entry, kRecordBytes) ? 1 : 0;
+    records[size_t(slot.index)] = slot.entry;
+    return WriteAllRecords(m_path, records) ? 1 : 0;
 }
 
 int MyPoiStore::Remove(const MyPoiSlot& slot) {
-    OwnedFile file = OpenForChange(m_path);
-    if (!file.IsOpen()) {
+    std::vector<MyPoiEntry> records;
+    if (!ReadAllRecords(m_path, records)) {
         return 0;
     }
-    DWORD size = file.Size();
-    if (size == INVALID_FILE_SIZE || slot.index < 0 || static_cast<DWORD>(slot.index) >= size / kRecordBytes) {
+    if (slot.index < 0 || size_t(slot.index) >= records.size()) {
         return 1;
     }
-    if (size == kRecordBytes) {
-        file.Close();
-        DeleteFileW(m_path);
-        return 1;
-    }
-    DWORD start = static_cast<DWORD>(slot.index) * kRecordBytes;
-    DWORD tail = size - start - kRecordBytes;
-    if (tail > 0) {
-        std::vector<BYTE> rest(tail);
-        if (!file.ReadAt(start + kRecordBytes, rest.data(), tail) || !file.WriteAt(start, rest.data(), tail)) {
-            return 0;
-        }
-    }
-    SetFilePointer(file.Get(), static_cast<LONG>(size - kRecordBytes), nullptr, FILE_BEGIN);
-    SetEndOfFile(file.Get());
-    return 1;
+    records.erase(records.begin() + slot.index);
+    return WriteAllRecords(m_path, records) ? 1 : 0;
 }
 
 int MyPoiStore::RemoveAll() {
-    DeleteFileW(m_path);
+    DeleteSavedFile(m_path);
     return 1;
 }
 

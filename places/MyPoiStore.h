@@ -1,7 +1,7 @@
 #pragma once
 // The user's own places ("My POI"), one record after another in "NVRV7POI.dat" of the install
-// directory. The file is the truth: every change goes to it at once, and callers reload the
-// store afterwards.
+// directory. The file is the truth: every change goes to it at once, rewriting it whole in one
+// replacing step, and callers reload the store afterwards.
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +35,9 @@ public:
     static constexpr BYTE kAnyCategory = 255;
     static constexpr BYTE kDefaultCategory = 43;
     static constexpr BYTE kSpeedCameraCategory = 45;
+    // The most places the store holds (a file of 27.2 MB). A larger file is not taken: it loads
+    // as no places and changes leave it as it is, so it is neither held whole in memory nor cut.
+    static constexpr int kMaxPlaces = 100000;
 
     MyPoiStore();
     virtual ~MyPoiStore();
@@ -44,16 +47,18 @@ public:
     void SetPath(const WCHAR* path);
     const WCHAR* Path() const { return m_path; }
 
-    // The file's records replace the ones held; their number (0 when missing or unreadable).
+    // The file's records replace the ones held; their number (0 when missing, unreadable or
+    // larger than kMaxPlaces records).
     int Load();
     void Clear();
     // At the end of the file (after the last whole record); a home place clears the others'
-    // home flag. 0 when the entry is missing or the file cannot be opened.
+    // home flag. 0 when the entry is missing, the file cannot be read or written, or it already
+    // holds kMaxPlaces places.
     int Append(const MyPoiEntry* entry);
-    // Overwrites record `index`: 1 when it was written, 0 when nothing changed (no file, or the
-    // index outside the file's whole records).
+    // Overwrites record `index`: 1 when it was written, 0 when nothing changed (no file, a file
+    // that cannot be read or written, or the index outside the file's whole records).
     int Update(const MyPoiSlot& slot);
-    // 1, or 0 when the file cannot be opened; an index outside the file changes nothing.
+    // 1, or 0 when the file cannot be read or written; an index outside the file changes nothing.
     int Remove(const MyPoiSlot& slot);
     // Deletes the file.
     int RemoveAll();

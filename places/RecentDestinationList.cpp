@@ -1,7 +1,9 @@
 #include "places/RecentDestinationList.h"
 
 #include <cstring>
+#include <vector>
 
+#include "engine/FileReplace.h"
 #include "places/OwnedFile.h"
 #include "winfile.h"
 #include "wstr.h"
@@ -39,12 +41,14 @@ int RecentDestinationList::Add(BYTE kind, const WCHAR* name, int32_t x, int32_t 
     }
     record.x = x;
     record.y = y;
+    // The older record of the point and, in a full list, the oldest go before the one save, so
+    // the file never holds the list without them and without the new place.
     int same = IndexOf(x, y);
     if (same >= 0) {
-        RemoveAt(same);
+        Drop(same);
     }
     if (m_count == kCapacity) {
-        RemoveAt(0);
+        Drop(0);
     }
     m_items[static_cast<size_t>(m_count++)] = record;
     Save();
@@ -72,13 +76,17 @@ int RecentDestinationList::RemoveAt(int index) {
     if (index < 0 || index >= m_count) {
         return 1;
     }
+    Drop(index);
+    Save();
+    return 1;
+}
+
+void RecentDestinationList::Drop(int index) {
     for (int i = index; i + 1 < m_count; ++i) {
         m_items[static_cast<size_t>(i)] = m_items[static_cast<size_t>(i + 1)];
     }
     --m_count;
     m_items[static_cast<size_t>(m_count)] = RecentDestination{};
-    Save();
-    return 1;
 }
 
 void RecentDestinationList::Clear() {
@@ -88,8 +96,8 @@ void RecentDestinationList::Clear() {
 
 int RecentDestinationList::Load(const WCHAR* path) {
     Clear();
-    OwnedFile file(CreateFileW(path != nullptr ? path : m_path.data(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    bool temporary = false;
+    OwnedFile file(OpenSavedFile(path != nullptr ? path : m_path.data(), &temporary));
     if (!file.IsOpen()) {
         return 0;
     }
@@ -101,7 +109,12 @@ int RecentDestinationList::Load(const WCHAR* path) {
     if (size == INVALID_FILE_SIZE || size < kTagBytes) {
         return 1;
     }
-    DWORD count = (size - static_cast<DWORD>(kTagBytes)) / sizeof(RecentDestination);
+    const DWORD recordBytes = size - static_cast<DWORD>(kTagBytes);
+    // What an interrupted save left is taken only when it ends on a whole record.
+    if (temporary && recordBytes % sizeof(RecentDestination) != 0) {
+        return 1;
+    }
+    DWORD count = recordBytes / sizeof(RecentDestination);
     if (count > kCapacity) {
         count = kCapacity;
     }
@@ -114,16 +127,10 @@ int RecentDestinationList::Load(const WCHAR* path) {
 }
 
 int RecentDestinationList::Save(const WCHAR* path) const {
-    OwnedFile file(CreateFileW(path != nullptr ? path : m_path.data(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen()) {
-        return 0;
-    }
-    std::array<char, kTagBytes> tag = FileTag();
-    file.WriteAt(0, tag.data(), kTagBytes);
-    if (m_count > 0) {
-        file.WriteAt(static_cast<DWORD>(kTagBytes), m_items.data(),
-                     static_cast<DWORD>(m_count) * sizeof(RecentDestination));
-    }
-    return 1;
+    // Tag and records are written whole beside the file and then take its place.
+    std::vector<BYTE> bytes(kTagBytes + static_cast<size_t>(m_count) * sizeof(RecentDestination));
+    const std::array<char, kTagBytes> tag = FileTag();
+    std::memcpy(bytes.data(), tag.data(), kTagBytes);
+    std::memcpy(bytes.data() + kTagBytes, m_items.data(), static_cast<size_t>(m_count) * sizeof(RecentDestination));
+    return ReplaceFileContents(path != nullptr ? path : m_path.data(), bytes.data(), bytes.size());
 }

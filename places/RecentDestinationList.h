@@ -40,7 +40,8 @@ public:
     int IndexOf(int32_t x, int32_t y) const;
     int RemovePoint(int32_t x, int32_t y);
     int RemoveAt(int index);
-    // No path: the list's own. Load: 1 when the file opened; Save: 1 when it was written.
+    // No path: the list's own. Load: 1 when the file opened; Save: 1 when it was written (in one
+    // replacing step: a save cut short leaves the previous file).
     int Load(const WCHAR* path = nullptr);
     int Save(const WCHAR* path = nullptr) const;
 
@@ -50,6 +51,8 @@ public:
 
 private:
     void Clear();
+    // Takes the record out of the list without saving.
+    void Drop(int index);
 
     std::array<RecentDestination, kCapacity> m_items{};
     int m_count = 0;

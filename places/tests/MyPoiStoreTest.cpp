@@ -131,6 +131,48 @@ TEST_F(MyPoiStoreTest, RemoveCases) {
     EXPECT_EQ(platform::OpenHandleCount(), 0u);
 }
 
+TEST_F(MyPoiStoreTest, AWholeStoreLeftOnlyInTheTemporaryFileLoads) {
+    MyPoiEntry a = Place(1, 1, u"A"), b = Place(2, 2, u"B");
+    store.Append(&a);
+    store.Append(&b);
+    const std::string temporary = root.HostPath("NVRV7POI.dat.new");
+    std::filesystem::rename(root.HostPath("NVRV7POI.dat"), temporary);
+    EXPECT_EQ(store.Load(), 2);
+    std::filesystem::resize_file(temporary, 543);  // cut inside the second record
+    EXPECT_EQ(store.Load(), 0);
+    // Deleting every place takes the temporary file too, so none comes back.
+    std::filesystem::resize_file(temporary, 544);
+    store.RemoveAll();
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_EQ(store.Load(), 0);
+}
+
+TEST_F(MyPoiStoreTest, AFileLargerThanTheStoreHoldsIsRefusedAndLeftAlone) {
+    // Sparse files: their size is all that is read before they are refused.
+    const std::string path = root.HostPath("NVRV7POI.dat");
+    const uintmax_t most = uintmax_t(MyPoiStore::kMaxPlaces) * sizeof(MyPoiEntry);
+    const uintmax_t sizes[] = {most + sizeof(MyPoiEntry), 2147483648u, 5000000000u};
+    for (uintmax_t size : sizes) {
+        SCOPED_TRACE(size);
+        { std::ofstream create(path, std::ios::binary); }
+        std::filesystem::resize_file(path, size);
+        EXPECT_EQ(store.Load(), 0);
+        EXPECT_EQ(store.Count(), 0);
+        MyPoiEntry a = Place(1, 1, u"A", 43, 1);
+        EXPECT_EQ(store.Append(&a), 0);
+        EXPECT_EQ(store.Update(MyPoiSlot{a, 0}), 0);
+        EXPECT_EQ(store.Remove(MyPoiSlot{a, 0}), 0);
+        EXPECT_EQ(FileSize(), size);
+    }
+    // At the limit the places load, and the store takes no more.
+    std::filesystem::resize_file(path, most);
+    EXPECT_EQ(store.Load(), MyPoiStore::kMaxPlaces);
+    MyPoiEntry a = Place(1, 1, u"A");
+    EXPECT_EQ(store.Append(&a), 0);
+    EXPECT_EQ(FileSize(), most);
+    EXPECT_EQ(platform::OpenHandleCount(), 0u);
+}
+
 TEST_F(MyPoiStoreTest, FindNearTakesTheFirstMatchInFileOrder) {
     // About 1.1 km and 110 m north of the point.
     MyPoiEntry far = Place(121000000, 25010000, u"far", 45, 0, 1);

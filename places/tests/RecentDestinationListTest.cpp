@@ -20,8 +20,8 @@ protected:
         std::ifstream in(root.HostPath("rntaims"), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    void WriteFile(const std::vector<char>& bytes) const {
-        std::ofstream out(root.HostPath("rntaims"), std::ios::binary);
+    void WriteFile(const std::vector<char>& bytes, const char* name = "rntaims") const {
+        std::ofstream out(root.HostPath(name), std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     static std::vector<char> TaggedFile(int records) {
@@ -111,6 +111,16 @@ TEST_F(RecentDestinationListTest, LoadCases) {
     std::remove(root.HostPath("rntaims").c_str());
     EXPECT_EQ(list.Load(), 0);
     EXPECT_EQ(list.Count(), 0);
+
+    // Without the file, what an interrupted save left beside it is taken when it is whole.
+    WriteFile(shortFile, "rntaims.new");
+    EXPECT_EQ(list.Load(), 1);
+    EXPECT_EQ(list.Count(), 0);
+    WriteFile(TaggedFile(3), "rntaims.new");
+    EXPECT_EQ(list.Load(), 1);
+    EXPECT_EQ(list.Count(), 3);
+    list.Add(1, u"D", 9, 9);
+    EXPECT_EQ(FileBytes().size(), 32u + 4 * 76u);
 }
 
 }  // namespace
