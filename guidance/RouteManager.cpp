@@ -52,6 +52,8 @@ private:
     std::vector<BYTE> m_bytes;
 };
 
+}  // namespace
+
 // Bounded reads over the loaded file: every read fails once past its end.
 class RouteFileReader {
 public:
@@ -80,6 +82,8 @@ private:
     size_t m_size;
     size_t m_at = 0;
 };
+
+namespace {
 
 }  // namespace
 
@@ -449,38 +453,61 @@ bool RouteManager::ValidSnap(const RoadSnap& snap) const {
     return ValidLink(snap.linkId) && ValidNode(snap.nearNode) && ValidNode(snap.farNode);
 }
 
+// The parts in the order Save writes them; each checks what it read against the open map. A
+// failed part leaves the members half read: the caller then clears them all.
 int RouteManager::LoadFrom(const BYTE* bytes, size_t size) {
     RouteFileReader in(bytes, size);
+    const bool whole = ReadFileTag(in) && ReadAvoidDescriptor(in) && ReadRoutePoints(in) && ReadComputedRoute(in) &&
+                       ReadAvoidSlots(in);
+    return whole ? 1 : 0;
+}
+
+bool RouteManager::ReadFileTag(RouteFileReader& in) {
     char tag[kTagBytes];
     char expected[kTagBytes] = {};
     std::memcpy(expected, kRouteFileTag, sizeof(kRouteFileTag) - 1);
-    if (!in.Bytes(tag, sizeof(tag)) || std::memcmp(tag, expected, kTagBytes) != 0) {
-        return 0;
-    }
+    return in.Bytes(tag, sizeof(tag)) && std::memcmp(tag, expected, kTagBytes) == 0;
+}
+
+// The route mode and the heading node; the id pointer and count of one plan are stored as 0.
+bool RouteManager::ReadAvoidDescriptor(RouteFileReader& in) {
     int32_t unusedPointer = 0, unusedCount = 0;
-    RoutePoint start{};
-    uint8_t startSet = 0, destinationCount = 0, routeFlag = 0, slotCount = 0;
-    std::array<RoutePoint, kMaxDestinations> destinations{};
-    if (!in.Record(&m_avoid.routeMode) || !in.Record(&unusedPointer) || !in.Record(&unusedCount) ||
-        !in.Record(&m_avoid.headingNode) || !in.Record(&startSet) || !in.Record(&start) ||
-        !in.Record(&destinationCount) || destinationCount > kMaxDestinations) {
-        return 0;
+    return in.Record(&m_avoid.routeMode) && in.Record(&unusedPointer) && in.Record(&unusedCount) &&
+           in.Record(&m_avoid.headingNode);
+}
+
+// The start, its flag and all ten destination records; the set ones must lie on the map's roads.
+bool RouteManager::ReadRoutePoints(RouteFileReader& in) {
+    if (!in.Record(&m_startSet) || !in.Record(&m_start) || !in.Record(&m_destinationCount) ||
+        m_destinationCount > kMaxDestinations) {
+        return false;
     }
-    for (RoutePoint& p : destinations) {
+    for (RoutePoint& p : m_destinations) {
         if (!in.Record(&p)) {
-            return 0;
+            return false;
         }
     }
-    if ((start.IsSet() && !ValidSnap(start.snap))) {
-        return 0;
+    if (m_start.IsSet() && !ValidSnap(m_start.snap)) {
+        return false;
     }
-    for (int i = 0; i < destinationCount; ++i) {
-        if (!ValidSnap(destinations[size_t(i)].snap)) {
-            return 0;
+    for (int i = 0; i < m_destinationCount; ++i) {
+        if (!ValidSnap(m_destinations[size_t(i)].snap)) {
+            return false;
         }
     }
+    m_start.name[31] = 0;
+    for (RoutePoint& p : m_destinations) {
+        p.name[31] = 0;
+    }
+    return true;
+}
+
+// The route flag, then, for a route of steps, the steps over the map's graph, their manoeuvre
+// items and the two snaps; the total length is summed from the steps.
+bool RouteManager::ReadComputedRoute(RouteFileReader& in) {
+    uint8_t routeFlag = 0;
     if (!in.Record(&routeFlag)) {
-        return 0;
+        return false;
     }
     int32_t stepCount = 0;
     if (routeFlag != 0) {
@@ -488,74 +515,72 @@ int RouteManager::LoadFrom(const BYTE* bytes, size_t size) {
         if (!in.Record(&stepCount) || stepCount < 0 || stepCount > kMaxSteps ||
             (stepCount > 0 &&
              size_t(stepCount) * (sizeof(RouteStep) + sizeof(ManeuverItem)) + 2 * sizeof(RoadSnap) > in.Remaining())) {
-            return 0;
+            return false;
         }
     }
-    if (stepCount > 0) {
-        m_steps.reset(new (std::nothrow) RouteStep[size_t(stepCount)]);
-        m_items.reset(new (std::nothrow) ManeuverItem[size_t(stepCount)]);
-        if (!m_steps || !m_items) {
-            return 0;
-        }
-        int64_t total = 0;
-        for (int32_t i = 0; i < stepCount; ++i) {
-            RouteStep& step = m_steps[size_t(i)];
-            in.Record(&step);
-            if (!ValidNode(step.nodeId) || (i == 0 ? step.linkId != -1 : !ValidLink(step.linkId)) || step.length < 0) {
-                return 0;
-            }
-            total += step.length;
-        }
-        // The route's length is kept in an int32: steps that sum beyond it are damage.
-        if (total > INT32_MAX) {
-            return 0;
-        }
-        for (int32_t i = 0; i < stepCount; ++i) {
-            in.Record(&m_items[size_t(i)]);
-        }
-        in.Record(&m_route.start);
-        in.Record(&m_route.end);
-        if (!ValidSnap(m_route.start) || !ValidSnap(m_route.end)) {
-            return 0;
-        }
-        m_route.steps = m_steps.get();
-        m_route.items = m_items.get();
-        m_route.stepCount = stepCount;
-        m_route.totalLength = int32_t(total);
+    if (stepCount == 0) {
+        return true;
     }
+    m_steps.reset(new (std::nothrow) RouteStep[size_t(stepCount)]);
+    m_items.reset(new (std::nothrow) ManeuverItem[size_t(stepCount)]);
+    if (!m_steps || !m_items) {
+        return false;
+    }
+    int64_t total = 0;
+    for (int32_t i = 0; i < stepCount; ++i) {
+        RouteStep& step = m_steps[size_t(i)];
+        in.Record(&step);
+        if (!ValidNode(step.nodeId) || (i == 0 ? step.linkId != -1 : !ValidLink(step.linkId)) || step.length < 0) {
+            return false;
+        }
+        total += step.length;
+    }
+    // The route's length is kept in an int32: steps that sum beyond it are damage.
+    if (total > INT32_MAX) {
+        return false;
+    }
+    for (int32_t i = 0; i < stepCount; ++i) {
+        in.Record(&m_items[size_t(i)]);
+    }
+    in.Record(&m_route.start);
+    in.Record(&m_route.end);
+    if (!ValidSnap(m_route.start) || !ValidSnap(m_route.end)) {
+        return false;
+    }
+    m_route.steps = m_steps.get();
+    m_route.items = m_items.get();
+    m_route.stepCount = stepCount;
+    m_route.totalLength = int32_t(total);
+    return true;
+}
+
+// The used avoid slots, into slots 0 onwards; each names roads of the map.
+bool RouteManager::ReadAvoidSlots(RouteFileReader& in) {
+    uint8_t slotCount = 0;
     if (!in.Record(&slotCount) || slotCount > kAvoidSlots) {
-        return 0;
+        return false;
     }
     for (int s = 0; s < slotCount; ++s) {
-        AvoidSlot& slot = m_slots[size_t(s)];
         WCHAR name[32];
         int32_t county = 0, town = 0, count = 0;
         if (!in.Bytes(name, kSlotNameBytes) || !in.Record(&county) || !in.Record(&town) || !in.Record(&count) ||
             count <= 0 || size_t(count) > in.Remaining() / 4) {
-            return 0;
+            return false;
         }
         std::vector<int32_t> ids(static_cast<size_t>(count));
         for (int32_t& id : ids) {
             in.Record(&id);
             if (!ValidLink(id)) {
-                return 0;
+                return false;
             }
         }
         name[31] = 0;
-        if (!slot.Assign(name, county, town, ids.data(), count)) {
-            return 0;
+        if (!m_slots[size_t(s)].Assign(name, county, town, ids.data(), count)) {
+            return false;
         }
     }
     m_usedSlotCount = slotCount;
-    m_startSet = startSet;
-    m_start = start;
-    m_start.name[31] = 0;
-    m_destinationCount = destinationCount;
-    m_destinations = destinations;
-    for (RoutePoint& p : m_destinations) {
-        p.name[31] = 0;
-    }
-    return 1;
+    return true;
 }
 
 void RouteManager::Clear() {

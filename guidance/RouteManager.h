@@ -12,6 +12,7 @@
 
 class MapDatabase;
 struct MapPoint;
+class RouteFileReader;
 
 // A route start or destination: the road position and a name of at most 31 characters.
 struct RoutePoint {
@@ -118,6 +119,11 @@ private:
     void ResetFixState();
     int CopyEngineRoute();
     int LoadFrom(const BYTE* bytes, size_t size);
+    static bool ReadFileTag(RouteFileReader& in);
+    bool ReadAvoidDescriptor(RouteFileReader& in);
+    bool ReadRoutePoints(RouteFileReader& in);
+    bool ReadComputedRoute(RouteFileReader& in);
+    bool ReadAvoidSlots(RouteFileReader& in);
     bool ValidNode(int32_t node) const;
     bool ValidLink(int32_t link) const;
     bool ValidSnap(const RoadSnap& snap) const;
