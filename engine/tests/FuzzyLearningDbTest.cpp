@@ -13,7 +13,6 @@
 #include "engine/tests/TestMaps.h"
 #include "winfile.h"
 #include "wstr.h"
-#include "platform/tests/BuildKind.h"
 #include "platform/tests/KillDuringSaves.h"
 
 namespace {
@@ -257,14 +256,12 @@ TEST_F(FuzzyLearningDbTest, LearnedRoadsSurviveAKillAtAnyMomentOfASave) {
     CreateDirectoryW(u"\\live", nullptr);
     CreateDirectoryW(u"\\reference", nullptr);
     platform::SavedFile file;
-    // A hundred roads, as one saved file with no temporary file of an earlier round beside it.
-    file.prepare = [this](const WCHAR* path) {
-        DeleteFileW((std::u16string(path) + u".new").c_str());
-        std::vector<LearnedRoad> entries;
-        for (uint32_t link = 0; link < 300; link += 3) {
-            entries.push_back(LearnedRoad{link, int32_t(1 + link % 10)});
+    file.prepare = [](const WCHAR* path) {
+        FuzzyLearningDb table;
+        table.Load(path, kId);
+        for (int32_t link = 0; link < 300; link += 3) {
+            table.Learn(link);
         }
-        WriteTable(kId, int32_t(entries.size()), entries, path);
     };
     // Roads learned (new ones and known ones counted up) and forgotten, each saved at once.
     file.step = [](const WCHAR* path, int step) {
@@ -287,14 +284,7 @@ TEST_F(FuzzyLearningDbTest, LearnedRoadsSurviveAKillAtAnyMomentOfASave) {
         }
         return found;
     };
-    const uint32_t seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    const int kills = kOptimisedBuild ? 200 : 40;
-    const platform::KillFigures figures =
-        platform::KillDuringSaves(file, u"\\live\\MAP01.fldb", u"\\reference\\MAP01.fldb", kills, seed);
-    RecordProperty("figures", figures.Text());
-    EXPECT_EQ(figures.damaged, 0) << figures.Text();
-    EXPECT_EQ(figures.kills, kills);
+    platform::ExpectWholeThroughKills(file, u"\\live\\MAP01.fldb", u"\\reference\\MAP01.fldb");
 }
 
 }  // namespace

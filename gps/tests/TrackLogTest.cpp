@@ -6,13 +6,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "GpsTestSupport.h"
 #include "gps/TrackLog.h"
-#include "platform/tests/BuildKind.h"
 #include "platform/tests/KillDuringSaves.h"
 #include "wstr.h"
 
@@ -216,14 +214,7 @@ TEST(TrackLog, TrimSurvivesAKillAtAnyMoment) {
         return std::vector<uint8_t>(bytes.begin(), bytes.end());
     };
     file.stepsPerRound = 1;
-    const uint32_t seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    const int kills = kOptimisedBuild ? 200 : 40;
-    const platform::KillFigures figures =
-        platform::KillDuringSaves(file, u"\\live\\~GTRACKMP.BIN", u"\\reference\\~GTRACKMP.BIN", kills, seed);
-    RecordProperty("figures", figures.Text());
-    EXPECT_EQ(figures.damaged, 0) << figures.Text();
-    EXPECT_EQ(figures.kills, kills);
+    platform::ExpectWholeThroughKills(file, u"\\live\\~GTRACKMP.BIN", u"\\reference\\~GTRACKMP.BIN");
 }
 
 }  // namespace

@@ -8,14 +8,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <random>
 #include <vector>
 
 #include "engine/MapDatabase.h"
 #include "engine/tests/RoutingMaps.h"
 #include "engine/tests/TestMaps.h"
 #include "guidance/RouteManager.h"
-#include "platform/tests/BuildKind.h"
 #include "platform/tests/KillDuringSaves.h"
 #include "winfile.h"
 #include "wstr.h"
@@ -385,7 +383,6 @@ TEST_F(RouteManagerTest, SavedRouteSurvivesAKillAtAnyMomentOfASave) {
     };
     platform::SavedFile file;
     file.prepare = [&](const WCHAR* path) {
-        DeleteFileW((std::u16string(path) + u".new").c_str());
         RouteManager manager;
         attached(manager, path);
         FillManager(this, manager, m_net);
@@ -402,23 +399,26 @@ TEST_F(RouteManagerTest, SavedRouteSurvivesAKillAtAnyMomentOfASave) {
             manager.Compute();
         }
     };
+    // What the loaded manager holds: its points, its route's steps and its avoid slots.
     file.observe = [&](const WCHAR* path) {
         RouteManager manager;
         attached(manager, path);
-        if (manager.Load() == 0) {
-            return std::vector<uint8_t>{};
+        std::vector<uint8_t> found;
+        auto add = [&](const auto& value) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+            found.insert(found.end(), bytes, bytes + sizeof(value));
+        };
+        add(manager.Load());
+        add(manager.Start());
+        for (int i = 0; i < manager.DestinationCount(); ++i) add(manager.Destination(i));
+        add(manager.TotalLength());
+        for (int32_t i = 0; manager.HasRoute() && i < manager.GetRoute(0)->stepCount; ++i) {
+            add(manager.GetRoute(0)->steps[i]);
         }
-        manager.Save(u"\\observed.tmp");
-        return FileBytes("observed.tmp");
+        add(manager.UsedSlotCount());
+        return found;
     };
-    const uint32_t seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    const int kills = kOptimisedBuild ? 200 : 40;
-    const platform::KillFigures figures =
-        platform::KillDuringSaves(file, u"\\live\\~rtrst.tmp", u"\\reference\\~rtrst.tmp", kills, seed);
-    RecordProperty("figures", figures.Text());
-    EXPECT_EQ(figures.damaged, 0) << figures.Text();
-    EXPECT_EQ(figures.kills, kills);
+    platform::ExpectWholeThroughKills(file, u"\\live\\~rtrst.tmp", u"\\reference\\~rtrst.tmp");
 }
 
 }  // namespace

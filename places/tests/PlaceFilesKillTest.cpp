@@ -3,36 +3,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "PlatformTestRoot.h"
 #include "places/MyPoiStore.h"
 #include "places/RecentDestinationList.h"
-#include "platform/tests/BuildKind.h"
 #include "platform/tests/KillDuringSaves.h"
 #include "winfile.h"
 #include "wstr.h"
 
 namespace {
 
-constexpr int kKills = kOptimisedBuild ? 200 : 40;
-
 template <typename T>
 void AppendBytes(std::vector<uint8_t>& out, const T& value) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
     out.insert(out.end(), bytes, bytes + sizeof(T));
-}
-
-// The file as a saved one, with no temporary file of an earlier round beside it.
-void WriteSavedFile(const WCHAR* path, const std::vector<uint8_t>& bytes) {
-    DeleteFileW((std::u16string(path) + u".new").c_str());
-    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-    CloseHandle(file);
 }
 
 class PlaceFilesKillTest : public ::testing::Test {
@@ -41,12 +27,10 @@ protected:
         m_root.MakeFolder("live");
         m_root.MakeFolder("reference");
     }
-    platform::KillFigures Run(const platform::SavedFile& file, const char* name) {
+    static void Run(const platform::SavedFile& file, const char* name) {
         const std::u16string live = u"\\live\\" + Utf8ToUtf16(name);
         const std::u16string reference = u"\\reference\\" + Utf8ToUtf16(name);
-        const uint32_t seed = std::random_device{}();
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        return platform::KillDuringSaves(file, live.c_str(), reference.c_str(), kKills, seed);
+        platform::ExpectWholeThroughKills(file, live.c_str(), reference.c_str());
     }
 
     platform::ScopedDeviceRoot m_root;
@@ -57,17 +41,11 @@ TEST_F(PlaceFilesKillTest, RecentDestinationsKeepEveryPlaceThroughAKill) {
     // newest position.
     platform::SavedFile file;
     file.prepare = [](const WCHAR* path) {
-        std::vector<uint8_t> bytes(32);
-        std::memcpy(bytes.data(), "RECENTAIMS_031603.V100", 22);
+        RecentDestinationList list;
+        list.SetPath(path);
         for (int i = 0; i < RecentDestinationList::kCapacity; ++i) {
-            RecentDestination place{};
-            place.kind = BYTE(i % 4);
-            WStrCopy(place.name, 32, Utf8ToUtf16("place " + std::to_string(i)).c_str());
-            place.x = 121000000 + i;
-            place.y = 25000000 - i;
-            AppendBytes(bytes, place);
+            list.Add(BYTE(i % 4), Utf8ToUtf16("place " + std::to_string(i)).c_str(), 121000000 + i, 25000000 - i);
         }
-        WriteSavedFile(path, bytes);
     };
     file.step = [](const WCHAR* path, int step) {
         RecentDestinationList list;
@@ -89,10 +67,7 @@ TEST_F(PlaceFilesKillTest, RecentDestinationsKeepEveryPlaceThroughAKill) {
         }
         return found;
     };
-    const platform::KillFigures figures = Run(file, "rntaims");
-    RecordProperty("figures", figures.Text());
-    EXPECT_EQ(figures.damaged, 0) << figures.Text();
-    EXPECT_EQ(figures.kills, kKills);
+    Run(file, "rntaims");
 }
 
 TEST_F(PlaceFilesKillTest, MyPoiStoreKeepsOneHomeAndEveryPlaceThroughAKill) {
@@ -110,11 +85,12 @@ TEST_F(PlaceFilesKillTest, MyPoiStoreKeepsOneHomeAndEveryPlaceThroughAKill) {
     };
     platform::SavedFile file;
     file.prepare = [&](const WCHAR* path) {
-        std::vector<uint8_t> bytes;
+        MyPoiStore store;
+        store.SetPath(path);
         for (int i = 0; i < 20; ++i) {
-            AppendBytes(bytes, place(121000000 + i, "place " + std::to_string(i), i == 0 ? 1 : 0));
+            const MyPoiEntry entry = place(121000000 + i, "place " + std::to_string(i), i == 0 ? 1 : 0);
+            store.Append(&entry);
         }
-        WriteSavedFile(path, bytes);
     };
     file.step = [&](const WCHAR* path, int step) {
         MyPoiStore store;
@@ -139,10 +115,7 @@ TEST_F(PlaceFilesKillTest, MyPoiStoreKeepsOneHomeAndEveryPlaceThroughAKill) {
         for (int i = 0; i < store.Count(); ++i) AppendBytes(found, store.At(i)->entry);
         return found;
     };
-    const platform::KillFigures figures = Run(file, "NVRV7POI.dat");
-    RecordProperty("figures", figures.Text());
-    EXPECT_EQ(figures.damaged, 0) << figures.Text();
-    EXPECT_EQ(figures.kills, kKills);
+    Run(file, "NVRV7POI.dat");
 }
 
 }  // namespace

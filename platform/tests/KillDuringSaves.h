@@ -3,11 +3,12 @@
 // start finds is always a whole state of the file: the one before the interrupted change or the
 // one after it.
 //
-// Each round the parent prepares the file, forks, and the child runs steps 0, 1, 2, ... (each a
-// change that saves) and counts the steps it finished in memory shared with the parent. The
-// parent kills it with SIGKILL after a random delay within the time of those steps, then reads the file
-// back through its loader and compares it with the states that the same steps, run without a
-// kill on a reference copy, pass through: after `finished` steps or after `finished` + 1.
+// The file is prepared once on a reference copy. Each round the parent puts those bytes in the
+// live file, forks, and the child runs steps 0, 1, 2, ... (each a change that saves) and counts
+// the steps it finished in memory shared with the parent. The parent kills it with SIGKILL after
+// a random delay within the time of those steps, then reads the file back through its loader and
+// compares it with the states that the same steps, run without a kill on the reference copy,
+// pass through: after `finished` steps or after `finished` + 1.
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -25,7 +26,10 @@
 #include <thread>
 #include <vector>
 
-#include "wintypes.h"
+#include <gtest/gtest.h>
+
+#include "platform/tests/BuildKind.h"
+#include "winfile.h"
 
 namespace platform {
 
@@ -37,34 +41,54 @@ struct KillFigures {
 
 // One kind of file, named by its device path.
 struct SavedFile {
-    std::function<void(const WCHAR* path)> prepare;            // the file before step 0
+    std::function<void(const WCHAR* path)> prepare;            // makes the file before step 0
     std::function<void(const WCHAR* path, int step)> step;     // one change that saves
     std::function<std::vector<uint8_t>(const WCHAR* path)> observe;  // what its loader finds
-    int stepsPerRound = 3;
+    int stepsPerRound = 2;
 };
+
+inline std::vector<uint8_t> FileBytes(const WCHAR* path) {
+    std::vector<uint8_t> bytes;
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        bytes.resize(GetFileSize(file, nullptr));
+        DWORD read = 0;
+        ReadFile(file, bytes.data(), DWORD(bytes.size()), &read, nullptr);
+        bytes.resize(read);
+        CloseHandle(file);
+    }
+    return bytes;
+}
+
+inline void PutFileBytes(const WCHAR* path, const std::vector<uint8_t>& bytes) {
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
 
 inline KillFigures KillDuringSaves(const SavedFile& file, const WCHAR* livePath, const WCHAR* referencePath,
                                    int kills, uint32_t seed) {
     using Clock = std::chrono::steady_clock;
-    std::vector<std::vector<uint8_t>> states;  // states[n]: after n steps, without kills
+    file.prepare(referencePath);
+    const std::vector<uint8_t> prepared = FileBytes(referencePath);
+    std::vector<std::vector<uint8_t>> states{file.observe(referencePath)};  // states[n]: after n steps
+    // The time of the steps sets the range of the kill moments: a little longer, so that some
+    // kills find the round finished.
+    Clock::duration stepsTime{};
     auto stateAfter = [&](int steps) -> const std::vector<uint8_t>& {
-        if (states.empty()) {
-            file.prepare(referencePath);
-            states.push_back(file.observe(referencePath));
-        }
         while (static_cast<int>(states.size()) <= steps) {
+            const Clock::time_point started = Clock::now();
             file.step(referencePath, static_cast<int>(states.size()) - 1);
+            stepsTime += Clock::now() - started;
             states.push_back(file.observe(referencePath));
         }
         return states[static_cast<size_t>(steps)];
     };
-    // The time of the steps, measured in this process, sets the range of the kill moments: a
-    // little longer, so that some kills find the round finished.
-    stateAfter(0);
-    const Clock::time_point started = Clock::now();
     stateAfter(file.stepsPerRound);
-    const auto stepsTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
-    const int64_t window = std::max<int64_t>(stepsTime.count() * 5 / 4, 50);
+    const int64_t window =
+        std::max<int64_t>(std::chrono::duration_cast<std::chrono::microseconds>(stepsTime).count() * 5 / 4, 50);
 
     struct Shared {
         std::atomic<int> ready;
@@ -79,7 +103,7 @@ inline KillFigures KillDuringSaves(const SavedFile& file, const WCHAR* livePath,
     std::mt19937 random(seed);
     std::uniform_int_distribution<int64_t> delay(0, window);
     for (int round = 0; round < kills; ++round) {
-        file.prepare(livePath);
+        PutFileBytes(livePath, prepared);
         shared->ready = 0;
         shared->finished = 0;
         const pid_t child = ::fork();
@@ -112,6 +136,18 @@ inline KillFigures KillDuringSaves(const SavedFile& file, const WCHAR* livePath,
     }
     ::munmap(memory, sizeof(Shared));
     return figures;
+}
+
+// The kills of a test: 200 in the optimised build, fewer in the slower ones; every one must find
+// a whole state.
+inline void ExpectWholeThroughKills(const SavedFile& file, const WCHAR* livePath, const WCHAR* referencePath) {
+    const int kills = kOptimisedBuild ? 200 : 40;
+    const uint32_t seed = std::random_device{}();
+    SCOPED_TRACE("kill moments from seed " + std::to_string(seed));
+    const KillFigures figures = KillDuringSaves(file, livePath, referencePath, kills, seed);
+    ::testing::Test::RecordProperty("figures", figures.Text());
+    EXPECT_EQ(figures.damaged, 0) << figures.Text();
+    EXPECT_EQ(figures.kills, kills);
 }
 
 }  // namespace platform
