@@ -209,9 +209,9 @@ TEST(TrackLog, TrimSurvivesAKillAtAnyMoment) {
         TrackLog log;
         log.Open(folder(path).c_str(), u"~GTRACKMP.BIN");
         log.CopyTo(u"\\observed.BIN");
-        std::string bytes = Bytes(root.HostPath("observed.BIN"));
+        std::vector<uint8_t> bytes = platform::FileBytes(u"\\observed.BIN");
         bytes.resize(std::min(bytes.size(), size_t(TrackLog::kHeaderBytes + TrackLog::kRecordBytes * log.Count())));
-        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+        return bytes;
     };
     file.stepsPerRound = 1;
     platform::ExpectWholeThroughKills(file, u"\\live\\~GTRACKMP.BIN", u"\\reference\\~GTRACKMP.BIN");
