@@ -166,3 +166,71 @@ TEST(CoreRegistry, DeletedKeysAndValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// The names of the key's values (or of its subkeys) in enumeration order, each followed by ','.
+std::u16string Names(HKEY key, bool subkeys) {
+    std::u16string names;
+    for (DWORD i = 0;; ++i) {
+        WCHAR name[32];
+        DWORD length = 32;
+        const LONG result = subkeys ? RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr)
+                                    : RegEnumValueW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (result != ERROR_SUCCESS) break;
+        names += name;
+        names += u',';
+    }
+    return names;
+}
+
+DWORD QueryDword(HKEY key, const WCHAR* name) {
+    DWORD value = 0, size = 4;
+    return RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS
+               ? value
+               : 0xFFFFFFFFu;
+}
+
+}  // namespace
+
+// Values and keys found by name keep their first place through rewrites and deletes: a value
+// given again in the file takes its later spelling and content in the earlier place, and what
+// follows a deleted value or key is still found and written back in order.
+TEST(CoreRegistry, PlacesSurviveRewritesAndDeletes) {
+    platform::ScopedDeviceRoot root;
+    std::ofstream(root.HostPath(platform::kRegistryFileName))
+        << "Windows Registry Editor Version 5.00\n\n"
+           "[HKEY_LOCAL_MACHINE\\Keys\\One]\n[HKEY_LOCAL_MACHINE\\Keys\\Two]\n[HKEY_LOCAL_MACHINE\\Keys\\Three]\n"
+           "[HKEY_LOCAL_MACHINE\\Init]\n"
+           "\"Alpha\"=dword:00000001\n\"Beta\"=dword:00000002\n\"Gamma\"=dword:00000003\n"
+           "\"ALPHA\"=dword:00000011\n\"Delta\"=dword:00000004\n";
+    ASSERT_TRUE(platform::ReloadRegistry());
+    HKEY key = CreateKey(u"init");
+    EXPECT_EQ(Names(key, false), u"ALPHA,Beta,Gamma,Delta,");
+    EXPECT_EQ(QueryDword(key, u"alpha"), 0x11u);
+
+    EXPECT_EQ(RegDeleteValueW(key, u"BETA"), ERROR_SUCCESS);
+    for (const auto& [name, value] : {std::pair{u"gamma", 3u}, std::pair{u"DELTA", 4u}, std::pair{u"Alpha", 0x11u}}) {
+        EXPECT_EQ(QueryDword(key, name), value) << Utf16ToUtf8(name);
+    }
+    EXPECT_EQ(QueryDword(key, u"Beta"), 0xFFFFFFFFu);
+    SetDword(key, u"beta", 5);    // new: at the end
+    SetDword(key, u"gAMMA", 6);   // rewritten: keeps its place and its spelling
+    EXPECT_EQ(Names(key, false), u"ALPHA,Gamma,Delta,beta,");
+    RegCloseKey(key);
+
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"keys\\one"), ERROR_SUCCESS);
+    RegCloseKey(CreateKey(u"Keys\\Four"));
+    ASSERT_TRUE(platform::ReloadRegistry());
+    HKEY keys;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"KEYS", 0, 0, &keys), ERROR_SUCCESS);
+    EXPECT_EQ(Names(keys, true), u"Two,Three,Four,");
+    HKEY three;
+    EXPECT_EQ(RegOpenKeyExW(keys, u"three", 0, 0, &three), ERROR_SUCCESS);
+    RegCloseKey(three);
+    RegCloseKey(keys);
+    key = CreateKey(u"Init");
+    EXPECT_EQ(Names(key, false), u"ALPHA,Gamma,Delta,beta,");
+    EXPECT_EQ(QueryDword(key, u"GAMMA"), 6u);
+    RegCloseKey(key);
+}

@@ -25,16 +25,69 @@ struct RegValue {
     std::vector<BYTE> data;
 };
 
+// Names compare without regard to ASCII letter case and end at their first NUL, as WStrICmp
+// compares them; a key's indexes are keyed by this folded form.
+std::u16string NameKey(const std::u16string& name) {
+    std::u16string key;
+    key.reserve(name.size());
+    for (char16_t c : name) {
+        if (!c) break;
+        key.push_back(WCharFold(c));
+    }
+    return key;
+}
+
+// A key keeps its values and subkeys in the order they were first written or created (what
+// enumeration and the file show) and finds them by name through an index of each, so that a
+// key of many values loads and answers in time proportional to its size.
 struct RegKey {
     std::u16string name;
     std::vector<RegValue> values;                 // in the order they were first written
     std::vector<std::shared_ptr<RegKey>> subkeys;  // in the order they were created
     bool deleted = false;
-};
 
-bool SameName(const std::u16string& a, const std::u16string& b) {
-    return WStrICmp(a.c_str(), b.c_str()) == 0;
-}
+    RegValue* FindValue(const std::u16string& valueName) {
+        auto it = m_valueAt.find(NameKey(valueName));
+        return it == m_valueAt.end() ? nullptr : &values[it->second];
+    }
+    void AddValue(RegValue value) {
+        m_valueAt.emplace(NameKey(value.name), values.size());
+        values.push_back(std::move(value));
+    }
+    bool RemoveValue(const std::u16string& valueName) {
+        auto it = m_valueAt.find(NameKey(valueName));
+        if (it == m_valueAt.end()) return false;
+        const size_t at = it->second;
+        m_valueAt.erase(it);
+        values.erase(values.begin() + static_cast<std::ptrdiff_t>(at));
+        for (size_t i = at; i < values.size(); ++i) m_valueAt[NameKey(values[i].name)] = i;
+        return true;
+    }
+
+    std::shared_ptr<RegKey> FindSubkey(const std::u16string& subName) const {
+        auto it = m_subkeyAt.find(NameKey(subName));
+        return it == m_subkeyAt.end() ? nullptr : subkeys[it->second];
+    }
+    void AddSubkey(std::shared_ptr<RegKey> sub) {
+        m_subkeyAt.emplace(NameKey(sub->name), subkeys.size());
+        subkeys.push_back(std::move(sub));
+    }
+    // The removed subkey, or null when there is none of that name.
+    std::shared_ptr<RegKey> RemoveSubkey(const std::u16string& subName) {
+        auto it = m_subkeyAt.find(NameKey(subName));
+        if (it == m_subkeyAt.end()) return nullptr;
+        const size_t at = it->second;
+        m_subkeyAt.erase(it);
+        std::shared_ptr<RegKey> removed = subkeys[at];
+        subkeys.erase(subkeys.begin() + static_cast<std::ptrdiff_t>(at));
+        for (size_t i = at; i < subkeys.size(); ++i) m_subkeyAt[NameKey(subkeys[i]->name)] = i;
+        return removed;
+    }
+
+private:
+    std::unordered_map<std::u16string, size_t> m_valueAt;   // folded name -> position in values
+    std::unordered_map<std::u16string, size_t> m_subkeyAt;  // folded name -> position in subkeys
+};
 
 class Registry {
 public:
@@ -51,13 +104,6 @@ public:
         return it->second;
     }
 
-    static std::shared_ptr<RegKey> Child(const std::shared_ptr<RegKey>& key, const std::u16string& name) {
-        for (auto& sub : key->subkeys) {
-            if (SameName(sub->name, name)) return sub;
-        }
-        return nullptr;
-    }
-
     // Walks "a\b\c" below `start`; creates missing keys when `create`.
     static std::shared_ptr<RegKey> Walk(std::shared_ptr<RegKey> start, const WCHAR* path, bool create,
                                         bool* created) {
@@ -71,12 +117,12 @@ public:
             std::u16string part = text.substr(begin, end - begin);
             begin = end + 1;
             if (part.empty()) continue;
-            auto child = Child(key, part);
+            auto child = key->FindSubkey(part);
             if (!child) {
                 if (!create) return nullptr;
                 child = std::make_shared<RegKey>();
                 child->name = part;
-                key->subkeys.push_back(child);
+                key->AddSubkey(child);
                 if (created) *created = true;
             }
             key = child;
@@ -280,14 +326,9 @@ void Registry::Parse(const std::string& text) {
         } else {
             continue;
         }
-        bool replaced = false;
-        for (RegValue& existing : key->values) {
-            if (SameName(existing.name, value.name)) {
-                existing = value;
-                replaced = true;
-            }
-        }
-        if (!replaced) key->values.push_back(std::move(value));
+        // A value written again keeps its place and takes the later spelling of its name.
+        if (RegValue* existing = key->FindValue(value.name)) *existing = std::move(value);
+        else key->AddValue(std::move(value));
     }
 }
 
@@ -365,23 +406,20 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD, LPDWORD type, LPBYTE data
     std::lock_guard<std::mutex> lock(registry.mutex);
     auto node = registry.Resolve(key);
     if (!node) return ERROR_INVALID_HANDLE;
-    std::u16string wanted = name ? name : u"";
-    for (const RegValue& value : node->values) {
-        if (!platform::SameName(value.name, wanted)) continue;
-        if (type) *type = value.type;
-        DWORD needed = static_cast<DWORD>(value.data.size());
-        if (data) {
-            if (!dataSize) return ERROR_INVALID_PARAMETER;
-            if (*dataSize < needed) {
-                *dataSize = needed;
-                return ERROR_MORE_DATA;
-            }
-            if (needed) std::memcpy(data, value.data.data(), needed);
+    const RegValue* value = node->FindValue(name ? name : u"");
+    if (!value) return ERROR_FILE_NOT_FOUND;
+    if (type) *type = value->type;
+    DWORD needed = static_cast<DWORD>(value->data.size());
+    if (data) {
+        if (!dataSize) return ERROR_INVALID_PARAMETER;
+        if (*dataSize < needed) {
+            *dataSize = needed;
+            return ERROR_MORE_DATA;
         }
-        if (dataSize) *dataSize = needed;
-        return ERROR_SUCCESS;
+        if (needed) std::memcpy(data, value->data.data(), needed);
     }
-    return ERROR_FILE_NOT_FOUND;
+    if (dataSize) *dataSize = needed;
+    return ERROR_SUCCESS;
 }
 
 LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
@@ -407,14 +445,13 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data,
     } else {
         value.data.assign(data, data + dataSize);
     }
-    for (RegValue& existing : node->values) {
-        if (!platform::SameName(existing.name, value.name)) continue;
-        if (existing.type == value.type && existing.data == value.data) return ERROR_SUCCESS;  // nothing to write
-        existing.type = value.type;
-        existing.data = std::move(value.data);
+    if (RegValue* existing = node->FindValue(value.name)) {
+        if (existing->type == value.type && existing->data == value.data) return ERROR_SUCCESS;  // nothing to write
+        existing->type = value.type;
+        existing->data = std::move(value.data);
         return registry.Save() ? ERROR_SUCCESS : ERROR_CANTWRITE;
     }
-    node->values.push_back(std::move(value));
+    node->AddValue(std::move(value));
     return registry.Save() ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
@@ -423,14 +460,8 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR name) {
     std::lock_guard<std::mutex> lock(registry.mutex);
     auto node = registry.Resolve(key);
     if (!node) return ERROR_INVALID_HANDLE;
-    std::u16string wanted = name ? name : u"";
-    for (auto it = node->values.begin(); it != node->values.end(); ++it) {
-        if (platform::SameName(it->name, wanted)) {
-            node->values.erase(it);
-            return registry.Save() ? ERROR_SUCCESS : ERROR_CANTWRITE;
-        }
-    }
-    return ERROR_FILE_NOT_FOUND;
+    if (!node->RemoveValue(name ? name : u"")) return ERROR_FILE_NOT_FOUND;
+    return registry.Save() ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 static void MarkDeleted(RegKey& key) {
@@ -449,14 +480,10 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
         slash == std::u16string::npos ? start : platform::Registry::Walk(start, path.substr(0, slash).c_str(), false, nullptr);
     std::u16string leaf = slash == std::u16string::npos ? path : path.substr(slash + 1);
     if (!parent) return ERROR_FILE_NOT_FOUND;
-    for (auto it = parent->subkeys.begin(); it != parent->subkeys.end(); ++it) {
-        if (platform::SameName((*it)->name, leaf)) {
-            MarkDeleted(**it);
-            parent->subkeys.erase(it);
-            return registry.Save() ? ERROR_SUCCESS : ERROR_CANTWRITE;
-        }
-    }
-    return ERROR_FILE_NOT_FOUND;
+    std::shared_ptr<RegKey> removed = parent->RemoveSubkey(leaf);
+    if (!removed) return ERROR_FILE_NOT_FOUND;
+    MarkDeleted(*removed);
+    return registry.Save() ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD, LPWSTR, LPDWORD, FILETIME*) {
