@@ -18,74 +18,11 @@
 #include "resources/ProgramResources.h"
 #include "shell/InstanceLink.h"
 #include "shell/MainFrame.h"
+#include "shell/ProgramOptions.h"
 #include "winres.h"
 #include "wstr.h"
 
 namespace {
-
-struct Options {
-    std::string root;
-    bool headless = false;
-    int width = 240;
-    int height = 320;
-    int scale = 1;
-    std::u16string commandLine;
-};
-
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: tarvoma [--root DIR] [--headless] [--screen WxH] [--scale N] [AppRunAfterWakeup]\n"
-                 "  --root DIR     the device root (default: $TARVOMA_ROOT, else device/ beside the program)\n"
-                 "  --screen WxH   240x320 (default), 320x240 or 240x240\n"
-                 "  --scale N      enlarge the window N times on the desktop\n");
-}
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--root" && i + 1 < argc) {
-            options.root = argv[++i];
-        } else if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--screen" && i + 1 < argc) {
-            int w = 0;
-            int h = 0;
-            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 ||
-                !((w == 240 && h == 320) || (w == 320 && h == 240) || (w == 240 && h == 240))) {
-                std::fprintf(stderr, "tarvoma: the screen is 240x320, 320x240 or 240x240\n");
-                return false;
-            }
-            options.width = w;
-            options.height = h;
-        } else if (arg == "--scale" && i + 1 < argc) {
-            options.scale = std::atoi(argv[++i]);
-            if (options.scale < 1 || options.scale > 8) {
-                std::fprintf(stderr, "tarvoma: the scale is 1 to 8\n");
-                return false;
-            }
-        } else if (arg == "--help" || arg == "-h") {
-            Usage();
-            std::exit(0);
-        } else if (!arg.empty() && arg[0] != '-') {
-            if (!options.commandLine.empty()) options.commandLine += u' ';
-            options.commandLine += Utf8ToUtf16(arg);
-        } else {
-            Usage();
-            return false;
-        }
-    }
-    if (options.root.empty()) {
-        const char* fromEnvironment = std::getenv("TARVOMA_ROOT");
-        if (fromEnvironment != nullptr && fromEnvironment[0] != 0) {
-            options.root = fromEnvironment;
-        } else {
-            std::error_code ignored;
-            std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ignored);
-            options.root = (self.parent_path() / "device").string();
-        }
-    }
-    return true;
-}
 
 // Ctrl+C and a polite kill close the program as its own close command does, so that the
 // user's files are saved. The signals are taken by one thread (blocked everywhere else), started
@@ -129,9 +66,14 @@ private:
 
 int main(int argc, char** argv) {
     CloseOnSignal closeOnSignal;   // before any other thread starts and before anything waits
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        return 2;
+    ProgramOptions options;
+    switch (ParseProgramOptions(argc, argv, options)) {
+        case OptionsResult::Help:
+            return 0;
+        case OptionsResult::Refused:
+            return 2;
+        case OptionsResult::Run:
+            break;
     }
     if (!std::filesystem::is_directory(options.root) || !platform::SetDeviceRoot(options.root)) {
         std::fprintf(stderr, "tarvoma: no device root at %s (build the program first: it prepares build/device)\n",
