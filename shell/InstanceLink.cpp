@@ -95,21 +95,30 @@ void InstanceLink::Listen(HWND mainWindow) {
             if (peer < 0) {
                 continue;
             }
-            // Only the two fixed words are understood; anything else from the socket is ignored.
-            char word[8] = {};
-            pollfd readable{peer, POLLIN, 0};
-            ssize_t got = ::poll(&readable, 1, 1000) > 0 ? ::recv(peer, word, sizeof(word) - 1, 0) : -1;
+            const UINT message = ReceiveWord(peer);
             ::close(peer);
-            if (got <= 0) {
-                continue;
-            }
-            if (std::strcmp(word, kWakeWord) == 0) {
-                PostMessageW(mainWindow, WM_RESUMED_AFTER_WAKEUP, 0, 0);
-            } else if (std::strcmp(word, kFrontWord) == 0) {
-                PostMessageW(mainWindow, WM_BRING_TO_FRONT, 0, 0);
+            if (message != 0) {
+                PostMessageW(mainWindow, message, 0, 0);
             }
         }
     });
+}
+
+UINT InstanceLink::ReceiveWord(int peer) {
+    // Only the two fixed words are understood; anything else from the socket is ignored.
+    char word[8] = {};
+    pollfd readable{peer, POLLIN, 0};
+    const ssize_t got = ::poll(&readable, 1, 1000) > 0 ? ::recv(peer, word, sizeof(word) - 1, 0) : -1;
+    if (got <= 0) {
+        return 0;
+    }
+    if (std::strcmp(word, kWakeWord) == 0) {
+        return WM_RESUMED_AFTER_WAKEUP;
+    }
+    if (std::strcmp(word, kFrontWord) == 0) {
+        return WM_BRING_TO_FRONT;
+    }
+    return 0;
 }
 
 void InstanceLink::Stop() {

@@ -31,6 +31,11 @@ public:
     void Listen(HWND mainWindow);
     void Stop();
 
+    // Reads the word a later start sent on the accepted connection `peer` (waiting up to a
+    // second for it) and returns the message it asks for: WM_RESUMED_AFTER_WAKEUP,
+    // WM_BRING_TO_FRONT, or 0 for anything else, nothing or a silent peer.
+    static UINT ReceiveWord(int peer);
+
 private:
     std::string m_socketName;
     int m_lockFd = -1;
