@@ -16,6 +16,15 @@ bool IsDigits(const std::string& s, size_t from, size_t count) {
 
 }  // namespace
 
+std::vector<std::string> ReplaySentences(std::istream& in) {
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '$') lines.push_back(line + "\r\n");  // comments are skipped
+    }
+    return lines;
+}
+
 long RmcTimeOfDay(const std::string& line) {
     if (line.size() < 7 || line[0] != '$' || line.compare(3, 4, "RMC,") != 0) return -1;
     const size_t t = 7;
@@ -32,5 +41,8 @@ long PauseBetween(long previous, long current, double factor) {
     if (gap < 0 && previous - current > kDayMs / 2) gap += kDayMs;  // past midnight
     if (gap <= 0 || gap > 60000) gap = 1000;
     if (!(factor > 0)) factor = 1;
-    return static_cast<long>(gap / factor);
+    // A factor far below 1 would make the pause longer than a long holds: no pause is longer
+    // than a day.
+    const double pause = gap / factor;
+    return pause < kDayMs ? static_cast<long>(pause) : kDayMs;
 }

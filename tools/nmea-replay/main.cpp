@@ -76,11 +76,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nmea-replay: cannot read %s\n", path);
         return 1;
     }
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] == '$') lines.push_back(line + "\r\n");  // comments are skipped
-    }
+    const std::vector<std::string> lines = ReplaySentences(in);
     if (lines.empty()) {
         std::fprintf(stderr, "nmea-replay: no sentences in %s\n", path);
         return 1;
@@ -115,7 +111,7 @@ int main(int argc, char** argv) {
             }
             Send(master, line);
         }
-        next += std::chrono::milliseconds(static_cast<long>(1000 / factor));
+        next += std::chrono::milliseconds(PauseBetween(0, 1000, factor));  // a second before it starts again
     } while (loop);
     ::close(slave);
     ::close(master);

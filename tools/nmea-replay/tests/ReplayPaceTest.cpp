@@ -2,6 +2,8 @@
 
 #include "ReplayPace.h"
 
+#include <sstream>
+
 TEST(ReplayPace, RmcTimes) {
     struct Case {
         const char* line;
@@ -25,4 +27,14 @@ TEST(ReplayPace, Pauses) {
     EXPECT_EQ(PauseBetween(86399500, 500, 1), 1000);   // over midnight
     EXPECT_EQ(PauseBetween(5000, 5000, 1), 1000);      // repeated time
     EXPECT_EQ(PauseBetween(0, 3600000, 2), 500);       // a gap of an hour
+    // A factor the tool accepts but far below 1 once overflowed the pause: at most a day.
+    EXPECT_EQ(PauseBetween(0, 1000, 1e-300), 24L * 3600 * 1000);
+    EXPECT_EQ(PauseBetween(0, 60000, 0.001), 60000000);
+    EXPECT_EQ(PauseBetween(0, 1000, 1e300), 0);
+}
+
+TEST(ReplayPace, SentencesOfARecording) {
+    std::istringstream in("# a comment\r\n$GPRMC,1\r\n\r\nGPGGA without its dollar\n$GPGGA,2\n$");
+    const std::vector<std::string> expected{"$GPRMC,1\r\n", "$GPGGA,2\r\n", "$\r\n"};
+    EXPECT_EQ(ReplaySentences(in), expected);
 }
