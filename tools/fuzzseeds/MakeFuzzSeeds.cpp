@@ -1,5 +1,8 @@
 // make-fuzz-seeds DIR: writes a few small but complete maps (POI table, roads on a grid with
 // names and a road graph, a turn ban, a park) into DIR, as seeds for the map-file fuzzer.
+// make-fuzz-seeds --large DIR: writes one map of a few hundred kilobytes instead, whose counts
+// and offsets deep in the file the fuzzer can damage (made by scripts/fuzz at each run rather
+// than committed).
 
 #include <cstdio>
 #include <fstream>
@@ -17,6 +20,7 @@ using namespace mapwriter;
 constexpr int32_t kOriginX = 121500000;
 constexpr int32_t kOriginY = 25040000;
 constexpr int32_t kSpacing = 1000;  // about 100 m
+constexpr int kLargeGridSize = 48;   // 2,304 nodes and 4,512 named roads
 
 MapModel GridTown(int size, bool relative) {
     MapModel m;
@@ -108,13 +112,15 @@ bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-fuzz-seeds DIR\n");
+    const bool large = argc == 3 && std::string(argv[1]) == "--large";
+    if (argc != 2 && !large) {
+        std::fprintf(stderr, "usage: make-fuzz-seeds [--large] DIR\n");
         return 2;
     }
-    std::string dir = argv[1];
-    bool ok = Write(dir + "/grid2.q37", BuildMapImage(GridTown(2, false))) &&
-              Write(dir + "/grid3-relative.q37", BuildMapImage(GridTown(3, true)));
+    std::string dir = argv[argc - 1];
+    bool ok = large ? Write(dir + "/grid-large.q37", BuildMapImage(GridTown(kLargeGridSize, true)))
+                    : Write(dir + "/grid2.q37", BuildMapImage(GridTown(2, false))) &&
+                          Write(dir + "/grid3-relative.q37", BuildMapImage(GridTown(3, true)));
     if (!ok) {
         std::fprintf(stderr, "make-fuzz-seeds: cannot write into %s\n", dir.c_str());
         return 1;
