@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 #include <unordered_map>
 
 #include <osmium/area/assembler.hpp>
@@ -15,7 +16,6 @@
 #include <osmium/handler/node_locations_for_ways.hpp>
 #include <osmium/index/map/flex_mem.hpp>
 #include <osmium/io/any_input.hpp>
-#include <osmium/relations/manager_util.hpp>
 #include <osmium/visitor.hpp>
 
 #include "display/MapClasses.h"
@@ -447,6 +447,32 @@ int HouseNumberValue(const std::string& text) {
 }
 namespace {
 
+// Keys and values stand one after another in a tag list, each ended by a NUL, and libosmium
+// steps through them by those NULs. A .pbf string table may hold a string with a NUL of its
+// own: its tag list then splits into one string too many and the walk runs past its end. Such
+// an object stops the reading before any handler (ours or the multipolygon manager's) looks at
+// its tags.
+class TagGuard : public osmium::handler::Handler {
+public:
+    void osm_object(const osmium::OSMObject& object) const {
+        const osmium::TagList& tags = object.tags();
+        const unsigned char* at = tags.data() + sizeof(osmium::TagList);
+        const unsigned char* const end = tags.data() + tags.byte_size();
+        size_t strings = 0;
+        while (at < end) {
+            const void* nul = std::memchr(at, 0, static_cast<size_t>(end - at));
+            if (nul == nullptr) {
+                throw std::runtime_error("a tag list without its end");
+            }
+            at = static_cast<const unsigned char*>(nul) + 1;
+            ++strings;
+        }
+        if (strings % 2 != 0) {
+            throw std::runtime_error("a tag holds a NUL byte");
+        }
+    }
+};
+
 // Reads the extract into the collector. False with the reason when the file cannot be read or
 // holds a node outside the coordinate range.
 bool ReadExtract(const std::string& path, Collector& collector, std::string& why) {
@@ -459,12 +485,16 @@ bool ReadExtract(const std::string& path, Collector& collector, std::string& why
         // First the multipolygon relations, so that their member ways are kept on the way past.
         osmium::area::Assembler::config_type config;
         osmium::area::MultipolygonManager<osmium::area::Assembler> multipolygons{config};
-        osmium::relations::read_relations(osmium::io::File{path}, multipolygons);
+        TagGuard guard;
+        osmium::io::Reader relations{path, osmium::osm_entity_bits::relation};
+        osmium::apply(relations, guard, multipolygons);
+        relations.close();
+        multipolygons.prepare_for_lookup();
         osmium::io::Reader reader{path};
         osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location> index;
         osmium::handler::NodeLocationsForWays<decltype(index)> locations{index};
         locations.ignore_errors();
-        osmium::apply(reader, locations, collector, multipolygons.handler([&collector](osmium::memory::Buffer&& buffer) {
+        osmium::apply(reader, guard, locations, collector, multipolygons.handler([&collector](osmium::memory::Buffer&& buffer) {
             osmium::apply(buffer, collector);
         }));
         reader.close();

@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <osmium/builder/osm_object_builder.hpp>
+#include <osmium/io/pbf_output.hpp>
+#include <osmium/io/writer.hpp>
+
 #include "display/MapClasses.h"
 #include "tools/q37-mapgen/tests/MapChecks.h"
 
@@ -211,6 +215,48 @@ TEST_F(OsmConverterErrors, RestrictionsOneWaysAndLoopsReachTheGraph) {
     const SearchResults& loop = maptest::Search(db, maptest::Request(kSearchNamePrefix, u"Loop"));
     ASSERT_EQ(loop.lineCount, 1);
     EXPECT_NE(path(121500000, 25008000, 121522000, 25000000), "none");
+}
+
+// A .pbf string table may give a tag a NUL byte inside its key or value; the reader walks a tag
+// list by its NULs, so such a list once led it past the end of its buffer. The file is refused.
+TEST_F(OsmConverterErrors, ATagWithANulByteIsRefused) {
+    const std::string path = (m_dir / "nul-tag.osm.pbf").string();
+    {
+        osmium::memory::Buffer buffer{4096, osmium::memory::Buffer::auto_grow::yes};
+        for (int id : {1, 2}) {
+            osmium::builder::NodeBuilder node{buffer};
+            node.set_id(id).set_location(osmium::Location{121.5 + id * 0.001, 25.0});
+            node.set_user("");
+        }
+        buffer.commit();
+        {
+            osmium::builder::WayBuilder way{buffer};
+            way.set_id(3).set_user("");
+            {
+                osmium::builder::WayNodeListBuilder nodes{way};
+                nodes.add_node_ref(1);
+                nodes.add_node_ref(2);
+            }
+            osmium::builder::TagListBuilder tags{way};
+            tags.add_tag("highway", "primary");
+            tags.add_tag("na@me", "x");
+        }
+        buffer.commit();
+        osmium::io::Writer writer{osmium::io::File{path, "pbf,pbf_compression=none"}, osmium::io::overwrite::allow};
+        writer(std::move(buffer));
+        writer.close();
+    }
+    // The writer refuses such a tag too: the NUL goes into the uncompressed string table.
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t at = bytes.find("na@me");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 2] = '\0';
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_NE(Convert(path).find("a tag holds a NUL byte"), std::string::npos);
 }
 
 TEST_F(OsmConverterErrors, BadInputIsReportedAndNoOutputIsLeft) {
