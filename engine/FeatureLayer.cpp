@@ -221,11 +221,21 @@ MapPoint FeatureLayer::PointOf(int32_t featureId, int n) {
     return offset < 0 ? MapPoint{0, 0} : StoredPoint(record, m_viewBase + offset, n);
 }
 
-int FeatureLayer::FindKey(int32_t key) const {
-    return LastProbedIndex(Count(), key, [this](int index, int32_t* k) {
-        *k = m_xKeys[size_t(index)];
+namespace {
+
+auto StoredKeys(const std::vector<int32_t>& keys) {
+    return [&keys](int index, int32_t* k) {
+        *k = keys[size_t(index)];
         return true;
-    });
+    };
+}
+
+}  // namespace
+
+int FeatureLayer::FindKey(int32_t key) const { return LastProbedIndex(Count(), key, StoredKeys(m_xKeys)); }
+
+IndexRange FeatureLayer::FindKeyWindow(int32_t low, int32_t high) const {
+    return KeyWindow(Count(), low, high, StoredKeys(m_xKeys));
 }
 
 bool FeatureLayer::SearchName(int record, WCHAR* name128, uint16_t* county, uint16_t* town) {

@@ -38,6 +38,8 @@ public:
     int64_t GeometryOffset(int index);
     MapPoint PointOf(int32_t featureId, int n);
     int FindKey(int32_t key) const;
+    // The records whose west edges may lie in low..high, every equal key at both ends included.
+    IndexRange FindKeyWindow(int32_t low, int32_t high) const;
     int32_t Key(int index) const { return m_xKeys[size_t(index)]; }
     const WCHAR* EmptyString() const { return m_emptyString; }
 

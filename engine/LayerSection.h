@@ -8,6 +8,7 @@
 
 #include "engine/LayerRecords.h"
 #include "engine/MapRecords.h"
+#include "engine/SortedKeys.h"
 #include "wintypes.h"
 
 class AdminAreaTable;
@@ -86,30 +87,3 @@ protected:
 
 // ASCII letters to upper case; the order of name indexes is built on this fold.
 inline WCHAR UpperFold(WCHAR c) { return (c >= u'a' && c <= u'z') ? static_cast<WCHAR>(c - 32) : c; }
-
-// Binary search over keys ascending in record order that returns the last index it probed;
-// callers scan from the result for a window's low end to the result for its high end.
-// `keyOf(index, &key)` gives a record's key, false when the record cannot be read.
-template <class KeyOf>
-int LastProbedIndex(int count, int32_t key, KeyOf keyOf) {
-    int lo = 0;
-    int hi = count - 1;
-    int mid = 0;
-    while (lo <= hi) {
-        mid = lo + (hi - lo) / 2;
-        int32_t k = 0;
-        if (!keyOf(mid, &k)) {
-            break;
-        }
-        if (key >= k) {
-            lo = mid + 1;
-        }
-        if (key < k) {
-            hi = mid - 1;
-        }
-        if (k == key) {
-            break;
-        }
-    }
-    return mid;
-}

@@ -216,8 +216,8 @@ int MapMatcher::MatchToRoads(MatchRequest& request) {
         if (layer.Count() < 1 || layer.Descriptor().mapMatching == 0) {
             continue;
         }
-        const int last = layer.FindKey(clamp(maxX + 100));
-        for (int i = layer.FindKey(clamp(minX - layer.Descriptor().xMargin)); i <= last; ++i) {
+        const IndexRange range = layer.FindKeyWindow(clamp(minX - layer.Descriptor().xMargin), clamp(maxX + 100));
+        for (int i = range.first; i <= range.last; ++i) {
             FeatureRecord record;
             if (!layer.ReadRecord(i, &record) || record.maxX < minX || record.minX > maxX || record.maxY < minY ||
                 record.minY > maxY) {

@@ -133,9 +133,8 @@ int FindNearestRoad(MapContents& engine, int32_t x, int32_t y, int32_t direction
         const int32_t margin = layer->Descriptor().xMargin;
         const int32_t leftReach = MapKindOf(engine.Header()) != MapKind::kKind0 ? margin / 4 : margin;
         const int32_t rightReach = margin / 20;
-        const int first = layer->FindKey(int32_t(int64_t(x) - leftReach));
-        const int last = layer->FindKey(int32_t(int64_t(x) + rightReach));
-        for (int i = first; i <= last; ++i) {
+        const IndexRange range = layer->FindKeyWindow(int32_t(int64_t(x) - leftReach), int32_t(int64_t(x) + rightReach));
+        for (int i = range.first; i <= range.last; ++i) {
             FeatureRecord record;
             if (!layer->ReadRecord(i, &record) || OutsideAndFarther(record, x, y, best)) {
                 continue;

@@ -110,8 +110,8 @@ int PoiTable::FillResult(int index, SearchResult* result) {
     return 1;
 }
 
-int PoiTable::FindX(int32_t x) {
-    return LastProbedIndex(Count(), x, [this](int index, int32_t* key) {
+IndexRange PoiTable::FindXWindow(int32_t low, int32_t high) {
+    return KeyWindow(Count(), low, high, [this](int index, int32_t* key) {
         PoiRecord record;
         if (!ReadRecord(index, &record)) {
             return false;

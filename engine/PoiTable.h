@@ -24,7 +24,8 @@ public:
     int ReadDisplayEntry(PoiDisplayEntry* entry, int index, const ViewProjection* projection, WCHAR* nameBuffer,
                          int namesFlag);
     int FillResult(int index, SearchResult* result);
-    int FindX(int32_t x);
+    // The records whose x may lie in low..high, every equal x at both ends included.
+    IndexRange FindXWindow(int32_t low, int32_t high);
     // 0 on the screen; else 1 above, 2 above right, 4 right, 3 below right, 5 below, 6 below
     // left, 7 left, 8 above left.
     static int ScreenRegion(int32_t sx, int32_t sy, const ViewProjection& projection);

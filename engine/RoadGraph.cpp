@@ -5,7 +5,7 @@
 
 #include "engine/FileRecords.h"
 #include "engine/Geodesy.h"
-#include "engine/LayerSection.h"
+#include "engine/SortedKeys.h"
 #include "engine/SearchResult.h"
 
 namespace {
@@ -122,6 +122,10 @@ int32_t RoadGraph::FindByX(int32_t x) const {
     return LastProbedIndex(m_nodeCount, x, [this](int position, int32_t* nodeX) { return XAt(position, nodeX); });
 }
 
+IndexRange RoadGraph::FindXWindow(int32_t low, int32_t high) const {
+    return KeyWindow(m_nodeCount, low, high, [this](int position, int32_t* nodeX) { return XAt(position, nodeX); });
+}
+
 int RoadGraph::HasLinkTo(int32_t a, int32_t b) const {
     RoadNode node;
     if (!ReadNode(a, &node)) {
@@ -139,10 +143,9 @@ int RoadGraph::FindLinkNear(int32_t linkId, int32_t minX, int32_t maxX, int32_t*
     if (linkId == -1 || !IsAttached()) {
         return 0;
     }
-    const int32_t r1 = FindByX(minX);
-    const int32_t r2 = FindByX(maxX);
-    const int32_t first = r1 - 5 > 0 ? r1 - 5 : 0;
-    const int32_t last = r2 + 5 < m_nodeCount - 1 ? r2 + 5 : m_nodeCount - 1;
+    const IndexRange window = FindXWindow(minX, maxX);
+    const int32_t first = window.first - 5 > 0 ? window.first - 5 : 0;
+    const int32_t last = window.last + 5 < m_nodeCount - 1 ? window.last + 5 : m_nodeCount - 1;
     RoadNode node;
     for (int32_t position = first; position <= last; ++position) {
         if (!ReadNode(NodeAtXPosition(position), &node)) {
@@ -172,19 +175,17 @@ int RoadGraph::NearestNode(int32_t x, int32_t y, int32_t* nodeId, int32_t* neigh
     if (!IsAttached()) {
         return 0;
     }
-    int32_t r1 = FindByX(x - 2500);
-    int32_t r2 = FindByX(x + 2500);
-    if (r1 >= r2) {
-        r1 = FindByX(x - 5000);
-        r2 = FindByX(x + 5000);
+    IndexRange window = FindXWindow(x - 2500, x + 2500);
+    if (window.first >= window.last) {
+        window = FindXWindow(x - 5000, x + 5000);
     }
-    if (r2 < r1) {
+    if (window.last < window.first) {
         return 0;
     }
     float best = kNearestNodeReach;
     bool found = false;
     RoadNode node;
-    for (int32_t position = r1; position <= r2; ++position) {
+    for (int32_t position = window.first; position <= window.last; ++position) {
         // A node without links leads nowhere: it cannot start or end a route.
         if (!ReadNode(NodeAtXPosition(position), &node) || node.linkCount <= 0) {
             continue;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/SortedKeys.h"
 #include "wintypes.h"
 
 struct SearchResult;
@@ -54,6 +55,8 @@ public:
     int32_t NodeAtXPosition(int32_t position) const;
     int32_t NodeOffset(int32_t index) const;
     int32_t FindByX(int32_t x) const;
+    // The x positions whose node x may lie in low..high, every equal x at both ends included.
+    IndexRange FindXWindow(int32_t low, int32_t high) const;
     int HasLinkTo(int32_t a, int32_t b) const;
     static uint32_t LinkLength(uint32_t word) { return word & 0x00FFFFFFu; }
     static uint32_t LinkClass(uint32_t word) { return word >> 24; }

@@ -559,8 +559,8 @@ int SearchEngine::SearchNearbyPois() {
             continue;
         }
         PoiTable& table = *m_engine->Poi(t);
-        const int last = table.FindX(clamp(x + window));
-        for (int i = table.FindX(clamp(x - window)); i <= last; ++i) {
+        const IndexRange range = table.FindXWindow(clamp(x - window), clamp(x + window));
+        for (int i = range.first; i <= range.last; ++i) {
             PoiRecord record;
             if (!table.ReadRecord(i, &record) || record.y < y - window || record.y > y + window) {
                 continue;
@@ -598,8 +598,8 @@ int SearchEngine::SearchNearbyLines() {
         if (!LayerTakesPart(layer, m_request.lineLayerMask, l, false)) {
             continue;
         }
-        const int last = layer.FindKey(clamp(x + window));
-        for (int i = layer.FindKey(clamp(x - window)); i <= last && i < layer.Count(); ++i) {
+        const IndexRange range = layer.FindKeyWindow(clamp(x - window), clamp(x + window));
+        for (int i = range.first; i <= range.last; ++i) {
             SearchResult result;
             if (!layer.FillResult(i, &result) || result.name[0] == 0 || result.y < y - window ||
                 result.y > y + window) {

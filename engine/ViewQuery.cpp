@@ -206,18 +206,8 @@ void ViewQuery::CollectPois() {
         }
         const int namesFlag = view.poiLabelled != nullptr && view.poiLabelled[t] == 1 ? 1 : 0;
         const Window w = QueryWindow(SectionKind::kPoiTable, 0);
-        int first = table->FindX(w.keyLow);
-        int last = table->FindX(w.keyHigh);
-        // The search stops at the first equal key it meets; equal keys next to it are in the
-        // window too.
-        PoiRecord record;
-        while (first > 0 && table->ReadRecord(first - 1, &record) && record.x >= w.keyLow) {
-            --first;
-        }
-        while (last + 1 < table->Count() && table->ReadRecord(last + 1, &record) && record.x <= w.keyHigh) {
-            ++last;
-        }
-        for (int i = first; i <= last; ++i) {
+        const IndexRange range = table->FindXWindow(w.keyLow, w.keyHigh);
+        for (int i = range.first; i <= range.last; ++i) {
             PoiDisplayEntry& entry = m_lists.pois[m_lists.poiCount];
             const int result =
                 table->ReadDisplayEntry(&entry, i, &projection, m_lists.names + m_lists.namesUsed, namesFlag);
@@ -252,15 +242,8 @@ void ViewQuery::CollectFeatures(SectionKind kind) {
         }
         const int withNames = Flag(labelled, l, false) ? 1 : 0;
         const Window w = QueryWindow(kind, layer->Descriptor().xMargin);
-        int first = layer->FindKey(w.keyLow);
-        int last = layer->FindKey(w.keyHigh);
-        while (first > 0 && layer->Key(first - 1) >= w.keyLow) {
-            --first;
-        }
-        while (last + 1 < layer->Count() && layer->Key(last + 1) <= w.keyHigh) {
-            ++last;
-        }
-        for (int i = first; i <= last; ++i) {
+        const IndexRange range = layer->FindKeyWindow(w.keyLow, w.keyHigh);
+        for (int i = range.first; i <= range.last; ++i) {
             FeatureRecord record;
             if (!layer->ReadRecord(i, &record)) {
                 continue;  // a damaged block

@@ -98,8 +98,9 @@ uint64_t TouchCompressedBytes(BenchMap& m) {
             }
         }
     }
-    const int first = layer->FindKey(west - layer->Descriptor().xMargin);
-    const int last = layer->FindKey(east);
+    const IndexRange range = layer->FindKeyWindow(west - layer->Descriptor().xMargin, east);
+    const int first = range.first;
+    const int last = range.last;
     const BYTE* base = engine.File().Base();
     const uint64_t end = m.sectionOffset + m.sectionLength;
     const int count = layer->Count();

@@ -348,4 +348,30 @@ TEST_F(MatchingReplayTest, NoisyDriveWithAWrongTurn) {
     EXPECT_GE(worst, 0.9);
 }
 
+// The key search stops at whichever equal west edge it meets first: roads sharing the west edge at
+// the window's low end are matched all the same. (Nothing west of the fix's box can lie within
+// the tolerance, so the high end cannot drop a match.)
+TEST_F(MapMatcherTest, RoadsOfEqualWestEdgeAtTheWindowEdgeAreMatched) {
+    constexpr int kRun = 12;
+    constexpr int32_t kWest = 100000;
+    SearchMap map;
+    std::vector<std::u16string> names;
+    for (int k = 0; k < kRun; ++k) {
+        names.push_back(u"R" + std::u16string(1, char16_t(u'a' + k)));
+    }
+    for (int k = 0; k < kRun; ++k) {
+        map.lines[3].push_back(MakeRoad(names[size_t(k)].c_str(), kTaipei, kDaan,
+                                        {{kWest, 10000 + 1000 * k}, {kWest + 10000, 10000 + 1000 * k}}, 3));
+    }
+    OpenMap(map);
+    // 30 m makes a box of 360 units; with the layer's 3000 units of margin the keys are searched
+    // from exactly the roads' west edge.
+    for (int k = 0; k < kRun; ++k) {
+        SCOPED_TRACE(k);
+        MatchRequest r = Fix(kWest + 360 + 3000, 10000 + 1000 * k, 270, 40, false);
+        ASSERT_EQ(m_matcher.MatchToRoads(r), 1);
+        EXPECT_EQ(Road(r), names[size_t(k)]);
+    }
+}
+
 }  // namespace

@@ -132,4 +132,29 @@ TEST_F(NearestRoadTest, SnapPutsTheNearerEndFirstAndFallsBackToTheNearestNode) {
     (void)d;
 }
 
+// The key search stops at whichever equal west edge it meets first: roads sharing the west edge at
+// either end of the key window are still found.
+TEST_F(NearestRoadTest, RoadsOfEqualWestEdgeAtBothWindowEdgesAreFound) {
+    // Map kind 9 and a margin of 40000: keys from x - 10000 to x + 2000.
+    constexpr int kRun = 5;
+    constexpr int32_t kFarNorth = 200000;
+    TestNetwork net;
+    std::vector<int> low, high;
+    for (int k = 0; k < kRun; ++k) {
+        const int32_t y = kY0 + 1000 * k;
+        low.push_back(net.AddRoad(net.AddNode(kX0 - 10000, y), net.AddNode(kX0 + 10000, y), 200));
+        high.push_back(net.AddRoad(net.AddNode(kX0 + 2000, y + kFarNorth), net.AddNode(kX0 + 12000, y + kFarNorth), 200));
+    }
+    ASSERT_TRUE(Open(net));
+    for (int k = 0; k < kRun; ++k) {
+        SCOPED_TRACE(k);
+        SearchResult r;
+        ASSERT_EQ(FindNearestRoad(m_engine, kX0, kY0 + 1000 * k, 0, 0, &r, 11), 1);
+        EXPECT_EQ(r.key, net.linkIds[size_t(low[size_t(k)])]);
+        EXPECT_EQ(r.distance, 0);
+        ASSERT_EQ(FindNearestRoad(m_engine, kX0, kY0 + 1000 * k + kFarNorth, 0, 0, &r, 11), 1);
+        EXPECT_EQ(r.key, net.linkIds[size_t(high[size_t(k)])]);
+    }
+}
+
 }  // namespace

@@ -152,6 +152,46 @@ TEST(RoadGraphTest, NearestNodeFailsWithoutANodeInTheWindow) {
     EXPECT_EQ(graph.NearestNode(1000, 0, &node, &neighbour, &link), 1);
 }
 
+// The binary search over node x stops at whichever equal x it meets first: nodes of the same x
+// at either end of a window are still searched.
+TEST(RoadGraphTest, NodesOfEqualXAtTheWindowEdgesAreSearched) {
+    constexpr int kRun = 6;
+    std::vector<GraphNode> nodes;
+    for (int k = 0; k < kRun; ++k) {
+        nodes.push_back(Node(-2500, 10 * k));          // the low end of the window around x 0
+        nodes.push_back(Node(2500, 100000 + 10 * k));  // the high end
+    }
+    for (int k = 0; k < kRun; ++k) {
+        mapwriter::AddTwoWayRoad(nodes, 2 * k, 2 * k + 1, 500 + k, 100, 7);
+    }
+    // Vertical one-way roads all at x 1000000, deeper than the five positions of slack.
+    const int32_t firstVertical = int32_t(nodes.size());
+    constexpr int kVertical = 8;
+    for (int k = 0; k < kVertical; ++k) {
+        nodes.push_back(Node(1000000, 200 * k));
+        nodes.push_back(Node(1000000, 200 * k + 100));
+        mapwriter::AddOneWayRoad(nodes, firstVertical + 2 * k, firstVertical + 2 * k + 1, 900 + k, 100, 7);
+    }
+    const std::vector<uint8_t> block = mapwriter::BuildRoadGraphBlock(nodes);
+    RoadGraph graph;
+    ASSERT_EQ(graph.Attach(block.data(), block.size()), 1);
+    for (int k = 0; k < kRun; ++k) {
+        SCOPED_TRACE(k);
+        int32_t node = -1, neighbour = -1, link = -1;
+        ASSERT_EQ(graph.NearestNode(0, 10 * k, &node, &neighbour, &link), 1);
+        EXPECT_EQ(node, 2 * k);
+        ASSERT_EQ(graph.NearestNode(0, 100000 + 10 * k, &node, &neighbour, &link), 1);
+        EXPECT_EQ(node, 2 * k + 1);
+    }
+    for (int k = 0; k < kVertical; ++k) {
+        SCOPED_TRACE(k);
+        int32_t node = -1, neighbour = -1;
+        ASSERT_EQ(graph.FindLinkNear(900 + k, 1000000, 1000000, &node, &neighbour), 1);
+        EXPECT_EQ(node, firstVertical + 2 * k);
+        EXPECT_EQ(neighbour, firstVertical + 2 * k + 1);
+    }
+}
+
 TEST(TurnRestrictionTableTest, FindsEveryPairOfAFromLink) {
     const std::vector<uint8_t> block = mapwriter::BuildTurnRestrictionBlock(
         {{5, 50}, {2, 20}, {5, 51}, {0xFFFFFFF0u, 1}, {5, 52}, {9, 90}});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "engine/MapDatabase.h"
@@ -450,6 +451,44 @@ TEST_F(SearchEngineTest, KeywordHitsFollowTheNameIndex) {
             expected.emplace_back(result.name);
         }
         EXPECT_EQ(PoiNames(), expected);
+    }
+}
+
+// The x search stops at whichever equal key it meets first: POIs and roads sharing an x at either
+// end of the window are found all the same.
+TEST_F(SearchEngineTest, NearbyFindsEqualKeysAtBothWindowEdges) {
+    constexpr int kRun = 9;
+    constexpr int32_t kCentre = 200000;
+    constexpr int32_t kEdge = 900;  // 100 m
+    SearchMap map;
+    std::vector<std::u16string> pois, lines;
+    for (int k = 0; k < kRun; ++k) {
+        for (int32_t x : {kCentre - kEdge, kCentre + kEdge}) {
+            const std::u16string name = (x < kCentre ? u"W" : u"E") + std::u16string(1, char16_t(u'a' + k));
+            pois.push_back(u"P" + name);
+            lines.push_back(u"L" + name);
+            map.food.push_back(MakePoi(pois.back().c_str(), kTaipei, kDaan, x, 50000));
+            map.lines[3].push_back(MakeRoad(lines.back().c_str(), kTaipei, kDaan, {{x, 49000}, {x, 51000}}, 3));
+        }
+    }
+    Open(map);
+    SearchRequest r = Request(kSearchNearby);
+    r.x = kX0 + kCentre;
+    r.y = kY0 + 50000;
+    r.radius = 100;
+    r.maxPoiResults = 100;
+    r.maxLineResults = 100;
+    ASSERT_EQ(m_search.Run(r), 1);
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> found, expected;
+    };
+    const Case kCases[] = {{"POIs", PoiNames(), pois}, {"roads", LineNames(), lines}};
+    for (Case c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::sort(c.found.begin(), c.found.end());
+        std::sort(c.expected.begin(), c.expected.end());
+        EXPECT_EQ(c.found, c.expected);
     }
 }
 
