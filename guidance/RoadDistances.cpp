@@ -1,6 +1,7 @@
 #include "guidance/RoadDistances.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/MapDatabase.h"
@@ -29,11 +30,14 @@ std::vector<MapPoint> ShapeOf(MapDatabase& map, int32_t roadId) {
 
 double Metres(MapDatabase& map, const MapPoint& a, const MapPoint& b) { return map.Distance(a.x, a.y, b.x, b.y); }
 
+// A segment's length as the distances along a road add it up: cut to whole metres first.
+int64_t WholeMetres(MapDatabase& map, const MapPoint& a, const MapPoint& b) { return int64_t(Metres(map, a, b)); }
+
 // Along the shape from point index `from` to point index `to` (from <= to).
-double AlongShape(MapDatabase& map, const std::vector<MapPoint>& points, size_t from, size_t to) {
-    double length = 0.0;
+int64_t AlongShape(MapDatabase& map, const std::vector<MapPoint>& points, size_t from, size_t to) {
+    int64_t length = 0;
     for (size_t i = from; i < to; ++i) {
-        length += Metres(map, points[i], points[i + 1]);
+        length += WholeMetres(map, points[i], points[i + 1]);
     }
     return length;
 }
@@ -56,9 +60,9 @@ int32_t DistanceToNode(MapDatabase& map, int32_t x, int32_t y, int32_t roadId, i
     // The node is the end of the shape it lies nearer to.
     const bool atFirst = Metres(map, node, points.front()) <= Metres(map, node, points.back());
     if (atFirst) {
-        return int32_t(AlongShape(map, points, 0, k) + Metres(map, points[k], p));
+        return int32_t(AlongShape(map, points, 0, k) + WholeMetres(map, points[k], p));
     }
-    return int32_t(Metres(map, p, points[k + 1]) + AlongShape(map, points, k + 1, points.size() - 1));
+    return int32_t(WholeMetres(map, p, points[k + 1]) + AlongShape(map, points, k + 1, points.size() - 1));
 }
 
 int32_t DistanceBetweenPoints(MapDatabase& map, int32_t roadId, int32_t nodeX, int32_t nodeY, int32_t ax, int32_t ay,
@@ -78,5 +82,6 @@ int32_t DistanceBetweenPoints(MapDatabase& map, int32_t roadId, int32_t nodeX, i
         std::swap(ka, kb);
         std::swap(a, b);
     }
-    return int32_t(Metres(map, a, points[ka + 1]) + AlongShape(map, points, ka + 1, kb) + Metres(map, points[kb], b));
+    return int32_t(WholeMetres(map, a, points[ka + 1]) + AlongShape(map, points, ka + 1, kb) +
+                   WholeMetres(map, points[kb], b));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Distances in metres along one road's stored shape, between points that lie on its segments
-// (segment i joins shape points i and i + 1) and its end nodes.
+// (segment i joins shape points i and i + 1) and its end nodes. Each segment, and each piece of
+// one, is cut to whole metres before it is added.
 
 #include <cstdint>
 
