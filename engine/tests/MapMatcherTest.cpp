@@ -130,6 +130,32 @@ TEST_F(MapMatcherTest, RouteFirstThenRoads) {
     EXPECT_EQ(r.road.key, 0);
 }
 
+TEST_F(MapMatcherTest, RouteRoadsReachOnePointThreeTimesTheTolerance) {
+    OpenMap();
+    struct Case {
+        const char* name;
+        int32_t dy;  // units north of 忠孝東路, about 0.111 m each
+        float tolerance;
+        bool taken;
+    };
+    // 1.3 x 30 m = 39 m; 1.3 x 20 m = 26 m.
+    const Case kCases[] = {
+        {"30 m tolerance, 37 m off", 334, 30.0f, true},
+        {"30 m tolerance, 41 m off", 370, 30.0f, false},
+        {"20 m tolerance, 25 m off", 225, 20.0f, true},
+        {"20 m tolerance, 27 m off", 243, 20.0f, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        MatchRequest r = Fix(500, c.dy, 270, 40, true, c.tolerance);
+        EXPECT_EQ(m_matcher.MatchToRoute(r), c.taken ? 1 : 0);
+        if (c.taken) {
+            EXPECT_EQ(r.road.key, m_map.ids[u"忠孝東路"][0]);
+            EXPECT_GT(r.distance, c.tolerance * 1.2f);
+        }
+    }
+}
+
 TEST_F(MapMatcherTest, StandingStillOnTheRouteFallsBackToAllRoads) {
     OpenMap();
     // Moving at 10 km/h yet matched to the same spot: the first repeat stays on the route, the
