@@ -161,16 +161,29 @@ TEST_F(RoutePlannerTest, MapWithoutRestrictionBlockRoutesThroughEveryTurn) {
 }
 
 TEST_F(RoutePlannerTest, LearnedRoadsFromThreeTimesOnAreCheaper) {
-    DetourNet d(9, 100, 7, 100);
+    // Long links, so that each step of the divisor shows in the costs: 2.5 in place of 2.4, or
+    // a cap at 9 in place of 10, changes them.
+    DetourNet d(9, 1500000, 7, 1000000);
     ASSERT_TRUE(Open(d.net));
     FuzzyLearningDb& learned = Planner().LearningDb();
     ASSERT_EQ(learned.Load(u"\\route.fldb", u"ROUTEMAP01"), 1);
     struct Step {
         int times;        // learn both detour links this many more times
-        int32_t costAtB;  // direct 100; detour 2 x trunc(100 / divisor)
+        int32_t costAtB;  // direct 1500000; detour 2 x trunc(1000000 / divisor)
         int via;
     };
-    const Step steps[] = {{2, 100, -1}, {1, 70, d.c}, {1, 28, d.c}};
+    const Step steps[] = {
+        {2, 1500000, -1},
+        {1, 714284, d.c},  // 3 times: 2.8
+        {1, 297618, d.c},  // 6.72
+        {1, 124006, d.c},  // 16.128
+        {1, 51668, d.c},
+        {1, 21528, d.c},
+        {1, 8970, d.c},
+        {1, 3736, d.c},  // 9 times
+        {1, 1556, d.c},  // 10 times: 2.8 x 2.4^7
+        {1, 1556, d.c},  // an eleventh time leaves the count at 10
+    };
     for (const Step& step : steps) {
         for (int i = 0; i < step.times; ++i) {
             learned.Learn(d.net.linkIds[size_t(d.detour1)]);
@@ -183,7 +196,7 @@ TEST_F(RoutePlannerTest, LearnedRoadsFromThreeTimesOnAreCheaper) {
     }
     learned.Unload();
     ASSERT_EQ(Planner().Plan(d.Start(), d.End(), Mode(0)), PlanStatus::kFound);
-    EXPECT_EQ(Planner().CostOf(d.b), 100);
+    EXPECT_EQ(Planner().CostOf(d.b), 1500000);
 }
 
 TEST_F(RoutePlannerTest, StartAndEndOnOneLink) {
