@@ -68,22 +68,37 @@ TEST_F(SharedLock, TimeOutsLeaveTheCountersRight) {
         const char* name;
         bool holderWrites;  // the test thread holds this side
         bool waiterWrites;
+        bool writerQueued = false;  // a writer waits before the waiter comes
     } cases[] = {
         {"publish behind a reader", false, true},
         {"read behind a writer", true, false},
         {"write behind a writer", true, true},
+        // Writers go first: a new reader waits while a writer waits, though readers hold the lock.
+        {"read behind a reader while a writer waits", false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SharedRwLock lock(u"LockTest_Timeout", 200);
         ASSERT_EQ(c.holderWrites ? lock.AcquireWrite() : lock.AcquireRead(), 1);
+        Acquirer queued{lock, true};
+        if (c.writerQueued) {
+            queued.Start();
+            ASSERT_TRUE(platform::AwaitBlockedWaits(1));
+        }
         Acquirer waiter{lock, c.waiterWrites};
         waiter.Start();
-        ASSERT_TRUE(platform::AwaitBlockedWaits(1));
+        EXPECT_TRUE(platform::AwaitBlockedWaits(c.writerQueued ? 2 : 1));
         platform::AdvanceClock(199);
         EXPECT_EQ(waiter.result.load(), -1);  // still waiting
         platform::AdvanceClock(1);
-        EXPECT_EQ(waiter.Join(), 0);  // gave up after 200 ms
+        const int waited = waiter.Join();
+        EXPECT_EQ(waited, 0);  // gave up after 200 ms
+        if (waited == 1) {
+            EXPECT_EQ(lock.Release(), 1);  // let in wrongly: give its share back
+        }
+        if (c.writerQueued) {
+            EXPECT_EQ(queued.Join(), 0);
+        }
         EXPECT_EQ(lock.Release(), 1);
         ExpectFree(lock);
     }
