@@ -83,7 +83,7 @@ TEST_F(RouteManagerTest, DestinationListKeepsTenWithTheNewestFirst) {
     EXPECT_EQ(WStrLen(m_manager.Destination(0).name), 31u);
 }
 
-TEST_F(RouteManagerTest, RemovingAndSwappingTreatAvoidSlotsAsTheyShould) {
+TEST_F(RouteManagerTest, AddingRemovingAndSwappingTreatAvoidSlotsAsTheyShould) {
     for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(AddDestinationAt(OnRoad(i % 3, i % 4)), 1);
     }
@@ -114,6 +114,16 @@ TEST_F(RouteManagerTest, RemovingAndSwappingTreatAvoidSlotsAsTheyShould) {
     EXPECT_EQ(m_manager.DestinationCount(), 3);
     EXPECT_FALSE(m_manager.AvoidSlots()[0].HoldsIds());
     EXPECT_EQ(m_manager.HasRoute(), 0);
+
+    // A new destination clears every slot, not only the first.
+    for (int slot = 0; slot < RouteManager::kAvoidSlots; ++slot) {
+        FillSlot(slot, {m_net.linkIds[size_t(slot)]});
+    }
+    ASSERT_EQ(AddDestinationAt(OnRoad(2, 2)), 1);
+    for (int slot = 0; slot < RouteManager::kAvoidSlots; ++slot) {
+        EXPECT_FALSE(m_manager.AvoidSlots()[size_t(slot)].HoldsIds()) << slot;
+    }
+    EXPECT_EQ(m_manager.UsedSlotCount(), 0);
 }
 
 TEST_F(RouteManagerTest, FindPointNearMeasuresFootPointsInMetres) {
