@@ -14,7 +14,8 @@ void Usage(std::FILE* messages) {
                  "usage: tarvoma [--root DIR] [--headless] [--screen WxH] [--scale N] [AppRunAfterWakeup]\n"
                  "  --root DIR     the device root (default: $TARVOMA_ROOT, else device/ beside the program)\n"
                  "  --screen WxH   240x320 (default), 320x240 or 240x240\n"
-                 "  --scale N      enlarge the window N times on the desktop\n");
+                 "  --scale N      enlarge the window N times on the desktop\n"
+                 "  --script FILE  with --headless: play the steps of FILE into the program, then end\n");
 }
 
 // The decimal number at the start of `text` (after blanks), as %d and atoi read it, but a
@@ -36,6 +37,8 @@ OptionsResult ParseProgramOptions(int argc, const char* const* argv, ProgramOpti
             options.root = argv[++i];
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--script" && i + 1 < argc) {
+            options.script = argv[++i];
         } else if (arg == "--screen" && i + 1 < argc) {
             long w = 0;
             long h = 0;

@@ -8,6 +8,7 @@
 struct ProgramOptions {
     std::string root;  // the device root (default: $TARVOMA_ROOT, else device/ beside the program)
     bool headless = false;
+    std::string script;  // --script FILE: a scripted headless run (shell/ScriptRun.h)
     int width = 240;
     int height = 320;
     int scale = 1;

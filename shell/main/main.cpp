@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -19,6 +21,7 @@
 #include "shell/InstanceLink.h"
 #include "shell/MainFrame.h"
 #include "shell/ProgramOptions.h"
+#include "shell/ScriptRun.h"
 #include "winres.h"
 #include "wstr.h"
 
@@ -75,6 +78,23 @@ int main(int argc, char** argv) {
         case OptionsResult::Run:
             break;
     }
+    // A script is read whole first, so that a bad line fails before anything starts.
+    ParsedScript script;
+    if (!options.script.empty()) {
+        std::ifstream in(options.script, std::ios::binary);
+        if (!options.headless || !in) {
+            std::fprintf(stderr, options.headless ? "tarvoma: cannot read the script %s\n"
+                                                  : "tarvoma: --script %s runs only with --headless\n",
+                         options.script.c_str());
+            return 2;
+        }
+        script = ParseScript(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        if (script.errorLine != 0) {
+            std::fprintf(stderr, "tarvoma: %s:%d: %s\n", options.script.c_str(), script.errorLine,
+                         script.error.c_str());
+            return 2;
+        }
+    }
     if (!std::filesystem::is_directory(options.root) || !platform::SetDeviceRoot(options.root)) {
         std::fprintf(stderr, "tarvoma: no device root at %s (build the program first: it prepares build/device)\n",
                      options.root.c_str());
@@ -83,7 +103,10 @@ int main(int argc, char** argv) {
     InstanceLink instance;
     switch (instance.ClaimOrTell(options.root, options.commandLine)) {
         case InstanceLink::Claim::Told:
-            return 0;
+            if (options.script.empty()) return 0;
+            std::fprintf(stderr, "tarvoma: the program already runs on %s; the script was not played\n",
+                         options.root.c_str());
+            return 1;
         case InstanceLink::Claim::Failed:
             std::fprintf(stderr, "tarvoma: another start holds %s but does not answer\n", options.root.c_str());
             return 1;
@@ -110,7 +133,7 @@ int main(int argc, char** argv) {
         MainFrame frame;
         if (frame.InitInstance(module, options.commandLine.c_str(), SW_SHOW) != 0) {
             instance.Listen(frame.m_hWnd);
-            result = RunMessageLoop(module);
+            result = options.script.empty() ? RunMessageLoop(module) : RunScript(script.steps, frame.m_hWnd);
         }
         instance.Stop();
     }

@@ -26,6 +26,7 @@ TEST(ProgramOptions, ReadsOrRefusesTheCommandLine) {
         {{"--scale", "0"}, OptionsResult::Refused, 0, 0, 0},
         {{"--scale"}, OptionsResult::Refused, 0, 0, 0},
         {{"--bogus"}, OptionsResult::Refused, 0, 0, 0},
+        {{"--script"}, OptionsResult::Refused, 0, 0, 0},
         {{"-h"}, OptionsResult::Help, 0, 0, 0},
     };
     std::FILE* discard = std::fopen("/dev/null", "w");
@@ -45,10 +46,11 @@ TEST(ProgramOptions, ReadsOrRefusesTheCommandLine) {
 }
 
 TEST(ProgramOptions, WordsThatAreNotOptionsAreTheDeviceCommandLine) {
-    const char* argv[] = {"tarvoma", "AppRunAfterWakeup", "--headless", "台北"};
+    const char* argv[] = {"tarvoma", "AppRunAfterWakeup", "--headless", "--script", "run.txt", "台北"};
     ProgramOptions options;
-    ASSERT_EQ(ParseProgramOptions(4, argv, options), OptionsResult::Run);
+    ASSERT_EQ(ParseProgramOptions(6, argv, options), OptionsResult::Run);
     EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.script, "run.txt");
     EXPECT_EQ(options.commandLine, u"AppRunAfterWakeup 台北");
     EXPECT_FALSE(options.root.empty());  // $TARVOMA_ROOT or device/ beside the program
 }

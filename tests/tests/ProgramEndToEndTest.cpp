@@ -467,4 +467,43 @@ TEST_F(ProgramTest, SignalsEndAProgramWaitingAtAStartUpMessage) {
     }
 }
 
+// A scripted run: the program as its own process plays a script file into itself, taps from
+// the start menu to the map and writes both screens; a bad line ends it before it starts.
+TEST_F(ProgramTest, AScriptTapsThroughToTheMapAndWritesItsShots) {
+    ASSERT_TRUE(PrepareRoot(root, RootOptions{}));
+    const std::string menuShot = root.HostPath("start-menu.png");
+    const std::string mapShot = root.HostPath("map-view.png");
+    const std::string script = root.HostPath("demo.script");
+    testsupport::WriteText(script, "# the start menu, then the map\n"
+                                   "wait 300\n"
+                                   "shot " + menuShot + "\n"
+                                   "tap 40 80\n"
+                                   "shot " + mapShot + "\n"
+                                   "quit\n");
+    const std::string program = std::string("'") + TARVOMA_PROGRAM + "' --headless --root '" + root.Path() +
+                                "' --script '" + script + "'";
+    ASSERT_EQ(std::system(program.c_str()), 0);
+    // A PNG of the 240 x 320 screen: its header names the size.
+    for (const std::string& shot : {menuShot, mapShot}) {
+        SCOPED_TRACE(shot);
+        const std::vector<char> png = testsupport::ReadBytes(shot);
+        ASSERT_GT(png.size(), 1000u);
+        EXPECT_EQ(std::string(png.data() + 1, 3), "PNG");
+        EXPECT_EQ(static_cast<unsigned char>(png[19]), 240u);   // width, big-endian at 16
+        EXPECT_EQ(static_cast<unsigned char>(png[22]) * 256 + static_cast<unsigned char>(png[23]), 320);
+    }
+    EXPECT_NE(testsupport::ReadBytes(menuShot), testsupport::ReadBytes(mapShot));
+    EXPECT_TRUE(std::filesystem::exists(InstallFile("~rtrst.tmp"))) << "closed in order: the route saved";
+
+    const std::string messages = root.HostPath("messages.txt");
+    testsupport::WriteText(script, "wait 300\nshot " + mapShot + "\ntap 40\n");
+    std::filesystem::remove(mapShot);
+    const int status = std::system((program + " 2>'" + messages + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::vector<char> text = testsupport::ReadBytes(messages);
+    EXPECT_NE(std::string(text.begin(), text.end()).find("demo.script:3: expected \"tap X Y\""), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(mapShot)) << "nothing of the script ran";
+}
+
 }  // namespace
