@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "PlatformDialogs.h"
 #include "PlatformDisplay.h"
 #include "winuser.h"
 
@@ -138,6 +139,14 @@ void Drag(const ScriptStep& step) {
     platform::InjectStylusUp(static_cast<int>(x2), static_cast<int>(y2));
 }
 
+// Where a run stands: the line being played, and whether a modal window ended it.
+struct RunState {
+    int line = 0;
+    bool stuck = false;
+};
+
+int PlaySteps(const std::vector<ScriptStep>& steps, HWND mainWindow, std::FILE* messages, RunState& state);
+
 // Closes the program as its close command does and waits for its end; the loop's exit code.
 int Close(HWND mainWindow) {
     if (IsWindow(mainWindow)) PostMessageW(mainWindow, WM_CLOSE, 0, 0);
@@ -177,9 +186,28 @@ ParsedScript ParseScript(const std::string& text) {
 }
 
 int RunScript(const std::vector<ScriptStep>& steps, HWND mainWindow, std::FILE* messages) {
+    // A dialog, message box or menu waits in its own loop for an answer that no later step can
+    // give from inside it: the run ends there rather than waiting for ever.
+    RunState state;
+    platform::SetModalStartHook([&](HWND, platform::ModalKind kind) {
+        if (kind == platform::ModalKind::GestureWait || state.stuck) return;
+        state.stuck = true;
+        std::fprintf(messages, "tarvoma: script line %d: a dialog, message box or menu opened; a script cannot answer it\n",
+                     state.line);
+        platform::RequestClose();
+    });
+    const int result = PlaySteps(steps, mainWindow, messages, state);
+    platform::SetModalStartHook({});
+    return state.stuck ? 1 : result;
+}
+
+namespace {
+
+int PlaySteps(const std::vector<ScriptStep>& steps, HWND mainWindow, std::FILE* messages, RunState& state) {
     for (const ScriptStep& step : steps) {
+        state.line = step.line;
         if (!IsWindow(mainWindow)) {
-            std::fprintf(messages, "tarvoma: script line %d: the program has ended\n", step.line);
+            if (!state.stuck) std::fprintf(messages, "tarvoma: script line %d: the program has ended\n", step.line);
             Close(mainWindow);
             return 1;
         }
@@ -224,3 +252,5 @@ int RunScript(const std::vector<ScriptStep>& steps, HWND mainWindow, std::FILE* 
     }
     return Close(mainWindow);
 }
+
+}  // namespace

@@ -42,5 +42,6 @@ ParsedScript ParseScript(const std::string& text);
 // Plays the steps into the program whose main window is `mainWindow` (started headless, its
 // start-up messages pumped by the caller or not). Returns the program's exit code, or 1 after
 // telling `messages` about a step that failed (a shot that could not be written, the program
-// gone before the script's end).
+// gone before the script's end, a dialog, message box or menu opened, which no step can answer:
+// the program is then closed).
 int RunScript(const std::vector<ScriptStep>& steps, HWND mainWindow, std::FILE* messages = stderr);

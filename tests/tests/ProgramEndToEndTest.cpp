@@ -468,7 +468,8 @@ TEST_F(ProgramTest, SignalsEndAProgramWaitingAtAStartUpMessage) {
 }
 
 // A scripted run: the program as its own process plays a script file into itself, taps from
-// the start menu to the map and writes both screens; a bad line ends it before it starts.
+// the start menu to the map and writes both screens; a bad line ends it before it starts, and a
+// menu it opens ends it there.
 TEST_F(ProgramTest, AScriptTapsThroughToTheMapAndWritesItsShots) {
     ASSERT_TRUE(PrepareRoot(root, RootOptions{}));
     const std::string menuShot = root.HostPath("start-menu.png");
@@ -504,6 +505,16 @@ TEST_F(ProgramTest, AScriptTapsThroughToTheMapAndWritesItsShots) {
     const std::vector<char> text = testsupport::ReadBytes(messages);
     EXPECT_NE(std::string(text.begin(), text.end()).find("demo.script:3: expected \"tap X Y\""), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(mapShot)) << "nothing of the script ran";
+
+    // A menu waits for an answer no later step can give: the run ends there instead.
+    testsupport::WriteText(script, "wait 300\ntap 40 80\ntap 15 308\nshot " + mapShot + "\n");
+    const int menuStatus = std::system((program + " 2>'" + messages + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(menuStatus));
+    EXPECT_EQ(WEXITSTATUS(menuStatus), 1);
+    const std::vector<char> menuText = testsupport::ReadBytes(messages);
+    EXPECT_NE(std::string(menuText.begin(), menuText.end()).find("script line 3: a dialog, message box or menu"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(mapShot));
 }
 
 }  // namespace
