@@ -40,13 +40,13 @@ struct PlannerInputs {
     // Great-circle length in metres of the road (line feature) with that id. Without it every
     // start road counts as short.
     using RoadLength = std::function<float(int32_t linkId)>;
-    RoadLength roadLength;
+    RoadLength roadLength{};
     // The road of the line layers 0..highestClass nearest to (x, y), refusing one-way roads
     // driven the wrong way from the direction point: 1 with the road, else 0. Without it
     // snapping fails.
     using NearestRoad = std::function<int(int32_t x, int32_t y, int32_t directionX, int32_t directionY,
                                           int highestClass, SearchResult* road)>;
-    NearestRoad nearestRoad;
+    NearestRoad nearestRoad{};
 };
 
 // What a plan hands out: the snaps with their node order as used, the options (without the ids

@@ -57,7 +57,7 @@ public:
 private:
     bool EnsureLock();
 
-    HWND m_owner;
+    [[maybe_unused]] HWND m_owner;   // the window the manager reports to, kept as given
     std::unique_ptr<SerialPortList> m_portList;
     TrackLog m_trackLog;
     // Written by the reader thread at every append and read by the replay timer.

@@ -21,7 +21,7 @@ namespace {
 
 constexpr char kRouteFileTag[] = "ROUTNODE_050607.V200";
 constexpr size_t kTagBytes = 32;
-constexpr size_t kAvoidDescriptorBytes = 16;
+[[maybe_unused]] constexpr size_t kAvoidDescriptorBytes = 16;   // one avoid descriptor in the file
 constexpr size_t kSlotNameBytes = 64;
 // A saved route is at most a few hundred kilobytes; anything far larger is not one.
 constexpr DWORD kMaxRouteFileBytes = 16u * 1024u * 1024u;

@@ -25,9 +25,7 @@ constexpr int kImageButtonId = 1000;
 constexpr int kItineraryListId = 1002;
 constexpr UINT kStringMapOpenFailed = 40169;
 constexpr UINT kStringProfileLoadFailed = 40173;
-// A press within this many pixels of the down point in both directions is a tap, and a move
-// has to leave this square before the map pans.
-constexpr int kTapSlop = 4;
+// A move has to leave this square around the down point before the map pans.
 constexpr int kPanStart = 5;
 
 int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }

@@ -222,7 +222,7 @@ TEST_F(StyleProfileTest, DamagedProfilesNeverLeadPastTheTables) {
         EXPECT_EQ(profile.Load(u"\\damaged.mb4"), c.loaded);
         WCHAR title[kStyleTitleChars + 1] = {};
         EXPECT_EQ(ReadStyleProfileTitle(u"\\damaged.mb4", title, kStyleTitleChars), c.loaded);
-        if (c.keepsPrevious) EXPECT_EQ(std::u16string(profile.Title()), u"Before");
+        if (c.keepsPrevious) { EXPECT_EQ(std::u16string(profile.Title()), u"Before"); }
 
         const StyleTable& table = *profile.GetTable(0);
         EXPECT_EQ(table.levelCount, c.levelCount);
@@ -296,7 +296,7 @@ TEST_F(StyleProfileTest, StandardProfileIsCompleteAndLegible) {
             SCOPED_TRACE("level " + std::to_string(n));
             const LevelStyle& level = table.levels[static_cast<size_t>(n)];
             ASSERT_GT(level.scale, 0u);
-            if (n > 0) EXPECT_LT(level.scale, table.levels[static_cast<size_t>(n) - 1].scale);
+            if (n > 0) { EXPECT_LT(level.scale, table.levels[static_cast<size_t>(n) - 1].scale); }
             // Freeways show at every level with their own fill.
             EXPECT_TRUE(StyleIsVisible(level.roads[0].style));
             EXPECT_GT(level.roads[0].innerWidth, 0);
@@ -314,11 +314,11 @@ TEST_F(StyleProfileTest, StandardProfileIsCompleteAndLegible) {
                 }
             }
             for (const AreaClassStyle& area : level.areas) {
-                if (StyleNibble(area.style) == kAreaStylePattern) EXPECT_LT(area.pattern, kStylePatternCount);
+                if (StyleNibble(area.style) == kAreaStylePattern) { EXPECT_LT(area.pattern, kStylePatternCount); }
             }
             // Only types the icon strips hold get an icon; the road ahead's cameras always show.
             for (int type = kPoiTypeCount; type < kStylePoiTypeCount; ++type) EXPECT_EQ(level.PoiStyle(type), 0);
-            if (t >= kStyleTableNav2dDay) EXPECT_TRUE(StyleIsVisible(level.PoiStyle(kPoiSpeedCamera)));
+            if (t >= kStyleTableNav2dDay) { EXPECT_TRUE(StyleIsVisible(level.PoiStyle(kPoiSpeedCamera))); }
         }
         // Freeways, provincial roads and city streets are told apart by their fill and width.
         const LevelStyle& city = table.levels[static_cast<size_t>(table.LevelCount() - 1)];

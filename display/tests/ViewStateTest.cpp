@@ -82,7 +82,7 @@ TEST(ViewStateTest, LevelStaysInsideTheRange) {
         SCOPED_TRACE(c.name);
         ViewState view = ViewOn(c.table);
         view.SetLevel(c.start);
-        if (c.delta != 0) EXPECT_EQ(view.StepLevel(c.delta), c.changed);
+        if (c.delta != 0) { EXPECT_EQ(view.StepLevel(c.delta), c.changed); }
         EXPECT_EQ(view.Level(), c.level);
     }
 }
@@ -146,8 +146,8 @@ TEST(ViewStateTest, ZeroSizesAndScalesAreNeverDividedBy) {
             EXPECT_EQ(view.PixelsToMetres(100), c.width);
             EXPECT_EQ(view.HeightScaleX10(), 0);
         }
-        if (c.width == 0) EXPECT_EQ(view.MetresPer40Pixels(-1), 0u);
-        if (c.height == 0) EXPECT_EQ(view.HeightPixelsToMetres(100), 0);
+        if (c.width == 0) { EXPECT_EQ(view.MetresPer40Pixels(-1), 0u); }
+        if (c.height == 0) { EXPECT_EQ(view.HeightPixelsToMetres(100), 0); }
         EXPECT_EQ(view.FitLevel(100, 100), c.table->levels[0].scale == 0 ? 9 : 2);
         EXPECT_GT(view.ScaleX10(), 0);   // a damaged zero scale counts as 1 m
     }

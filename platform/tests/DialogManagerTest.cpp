@@ -55,7 +55,7 @@ TEST_F(DialogTest, TemplateWithEveryControlKindRunsModalAndReturnsTheEndDialogVa
             EXPECT_EQ(actual.top - origin.y, expected.top);
             EXPECT_EQ(actual.right - actual.left, expected.right - expected.left);
             // A drop-down list's template height is the room of its list; the field is one row.
-            if (c.id != 1050) EXPECT_EQ(actual.bottom - actual.top, expected.bottom - expected.top);
+            if (c.id != 1050) { EXPECT_EQ(actual.bottom - actual.top, expected.bottom - expected.top); }
             EXPECT_NE(SendMessageW(control, WM_GETFONT, 0, 0), 0);   // the dialog font
         }
         // The bitmap named by the picture's ordinal title.
@@ -72,7 +72,7 @@ TEST_F(DialogTest, TemplateWithEveryControlKindRunsModalAndReturnsTheEndDialogVa
     EXPECT_TRUE(IsWindowEnabled(owner));
     ASSERT_TRUE(Received_(WM_INITDIALOG));
     for (const Received& r : s_dialogLog)
-        if (r.message == WM_INITDIALOG) EXPECT_EQ(r.lParam, 0x1234);
+        if (r.message == WM_INITDIALOG) { EXPECT_EQ(r.lParam, 0x1234); }
     EXPECT_EQ(FindWindowW(u"Dialog", nullptr), nullptr);   // gone before the call returns
 }
 

@@ -55,7 +55,7 @@ TEST_F(DialogTest, PopupMenuWithScriptedAnswersSendsTheChoiceAfterInitMenuPopup)
     const std::vector<UINT> order = Messages(owner, {WM_INITMENUPOPUP, WM_COMMAND});
     EXPECT_EQ(order, (std::vector<UINT>{WM_INITMENUPOPUP, WM_COMMAND}));
     for (const Received& r : s_log)
-        if (r.message == WM_COMMAND) EXPECT_EQ(LOWORD(r.wParam), 2003);
+        if (r.message == WM_COMMAND) { EXPECT_EQ(LOWORD(r.wParam), 2003); }
     ASSERT_EQ(platform::PopupMenuCalls().size(), 1u);
     const platform::PopupMenuCall& call = platform::PopupMenuCalls()[0];
     EXPECT_EQ(call.at.x, 50);

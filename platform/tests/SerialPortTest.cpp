@@ -62,7 +62,7 @@ TEST(SerialPort, BytesArriveInOrderInBothReadModes) {
         DWORD read = 0;
         ASSERT_TRUE(ReadFile(port, buffer, status.cbInQue < 16 ? status.cbInQue : 16, &read, nullptr));
         got.append(buffer, read);
-        if (read == 0) ASSERT_TRUE(WaitCommEvent(port, &mask, nullptr));
+        if (read == 0) { ASSERT_TRUE(WaitCommEvent(port, &mask, nullptr)); }
     }
     EXPECT_EQ(got, std::string("$GP\r\n\0\xFF", 7));  // raw: CR LF untouched, no echo
 

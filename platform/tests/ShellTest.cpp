@@ -72,7 +72,7 @@ TEST_F(DialogTest, GestureNeedsAHoldOfHalfASecondWithinFivePixels) {
         if (c.result == GN_CONTEXTMENU) platform::InjectStylusUp(kX, kY);
         platform::PumpMessages();
         EXPECT_EQ(Messages(window, {WM_LBUTTONUP}).size(), c.result == GN_CONTEXTMENU ? 0u : (c.steps.back().up ? 1u : 0u));
-        if (c.result == 0 && !c.steps.back().up) EXPECT_FALSE(Messages(window, {WM_MOUSEMOVE}).empty());
+        if (c.result == 0 && !c.steps.back().up) { EXPECT_FALSE(Messages(window, {WM_MOUSEMOVE}).empty()); }
         ClearLog();
     }
 }
@@ -134,8 +134,8 @@ TEST_F(DialogTest, MenuBarAtTheBottomWithToolbarAndMenusForwardingToItsParent) {
     EXPECT_EQ(Messages(parent, {WM_INITMENUPOPUP, WM_COMMAND}), (std::vector<UINT>{WM_INITMENUPOPUP, WM_COMMAND}));
     for (const Received& m : s_log) {
         if (m.window != parent) continue;
-        if (m.message == WM_INITMENUPOPUP) EXPECT_EQ(LOWORD(m.lParam), 40145);
-        if (m.message == WM_COMMAND) EXPECT_EQ(LOWORD(m.wParam), 42011);
+        if (m.message == WM_INITMENUPOPUP) { EXPECT_EQ(LOWORD(m.lParam), 40145); }
+        if (m.message == WM_COMMAND) { EXPECT_EQ(LOWORD(m.wParam), 42011); }
     }
 
     // An owner-drawn button placed on the toolbar is drawn by the parent and reports to it.

@@ -10,6 +10,13 @@
 #include <stdexcept>
 #include <unordered_map>
 
+// libosmium's builders copy the user name with strlen from a region GCC cannot size once
+// inlined here, and it warns about the library's own code; the library's headers are not ours
+// to change.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
 #include <osmium/area/assembler.hpp>
 #include <osmium/area/multipolygon_manager.hpp>
 #include <osmium/handler.hpp>
@@ -17,6 +24,9 @@
 #include <osmium/index/map/flex_mem.hpp>
 #include <osmium/io/any_input.hpp>
 #include <osmium/visitor.hpp>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #include "display/MapClasses.h"
 #include "tools/mapwriter/RoadMapBuilder.h"

@@ -180,7 +180,7 @@ int InitSerialPorts() {
             SetString(key, u"FriendlyName", u"Serial " + label);
             SetString(key, u"Dll", u"serial.dll");
         } else {
-            char number[8];
+            char number[12];   // room for any int
             std::snprintf(number, sizeof number, "%02d", ++activeIndex);
             key = CreateKey(u"Drivers\\Active\\" + Utf8ToUtf16(number));
             if (!key) continue;
