@@ -11,11 +11,13 @@ namespace {
 
 void Usage(std::FILE* messages) {
     std::fprintf(messages,
-                 "usage: tarvoma [--root DIR] [--headless] [--screen WxH] [--scale N] [AppRunAfterWakeup]\n"
+                 "usage: tarvoma [--root DIR] [--headless] [--screen WxH] [--scale N] [--script FILE] [AppRunAfterWakeup]\n"
                  "  --root DIR     the device root (default: $TARVOMA_ROOT, else device/ beside the program)\n"
+                 "  --headless     no desktop window: the program runs without showing its screen\n"
                  "  --screen WxH   240x320 (default), 320x240 or 240x240\n"
                  "  --scale N      enlarge the window N times on the desktop\n"
-                 "  --script FILE  with --headless: play the steps of FILE into the program, then end\n");
+                 "  --script FILE  with --headless: play the steps of FILE into the program, then end\n"
+                 "  --help, -h     print this and end\n");
 }
 
 // The decimal number at the start of `text` (after blanks), as %d and atoi read it, but a
@@ -64,6 +66,8 @@ OptionsResult ParseProgramOptions(int argc, const char* const* argv, ProgramOpti
             if (!options.commandLine.empty()) options.commandLine += u' ';
             options.commandLine += Utf8ToUtf16(arg);
         } else {
+            const bool needsValue = arg == "--root" || arg == "--screen" || arg == "--scale" || arg == "--script";
+            std::fprintf(messages, needsValue ? "tarvoma: %s needs a value\n" : "tarvoma: unknown option %s\n", arg.c_str());
             Usage(messages);
             return OptionsResult::Refused;
         }

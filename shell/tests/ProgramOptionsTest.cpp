@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -53,6 +54,50 @@ TEST(ProgramOptions, WordsThatAreNotOptionsAreTheDeviceCommandLine) {
     EXPECT_EQ(options.script, "run.txt");
     EXPECT_EQ(options.commandLine, u"AppRunAfterWakeup 台北");
     EXPECT_FALSE(options.root.empty());  // $TARVOMA_ROOT or device/ beside the program
+}
+
+// What the parser writes for `args`.
+std::string MessagesFor(std::vector<const char*> args, OptionsResult& result) {
+    args.insert(args.begin(), "tarvoma");
+    std::FILE* messages = std::tmpfile();
+    ProgramOptions options;
+    result = ParseProgramOptions(static_cast<int>(args.size()), args.data(), options, messages);
+    std::rewind(messages);
+    std::string text;
+    for (int c = std::fgetc(messages); c != EOF; c = std::fgetc(messages)) text += static_cast<char>(c);
+    std::fclose(messages);
+    return text;
+}
+
+TEST(ProgramOptions, ARefusalSaysWhatWasWrongBeforeTheUsage) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* firstLine;
+    } cases[] = {
+        {{"--root"}, "tarvoma: --root needs a value"},
+        {{"--headless", "--scale"}, "tarvoma: --scale needs a value"},
+        {{"--screen"}, "tarvoma: --screen needs a value"},
+        {{"--headless", "--script"}, "tarvoma: --script needs a value"},
+        {{"--bogus"}, "tarvoma: unknown option --bogus"},
+        {{"-x", "--root", "/tmp"}, "tarvoma: unknown option -x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        OptionsResult result = OptionsResult::Run;
+        const std::string text = MessagesFor(c.args, result);
+        EXPECT_EQ(result, OptionsResult::Refused);
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.firstLine);
+        EXPECT_NE(text.find("usage: tarvoma"), std::string::npos);
+    }
+}
+
+TEST(ProgramOptions, TheHelpHasALineForEveryOption) {
+    OptionsResult result = OptionsResult::Run;
+    const std::string text = MessagesFor({"--help"}, result);
+    EXPECT_EQ(result, OptionsResult::Help);
+    for (const char* option : {"\n  --root DIR", "\n  --headless", "\n  --screen WxH", "\n  --scale N", "\n  --script FILE", "\n  --help"}) {
+        EXPECT_NE(text.find(option), std::string::npos) << option;
+    }
 }
 
 }  // namespace
