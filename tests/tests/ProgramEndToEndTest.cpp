@@ -518,3 +518,20 @@ TEST_F(ProgramTest, AScriptTapsThroughToTheMapAndWritesItsShots) {
 }
 
 }  // namespace
+
+// Started for a desktop where there is none (no X display, no Wayland socket, no video driver
+// asked for), the program says so and ends instead of running without a window.
+TEST_F(ProgramTest, WithoutADesktopTheProgramSaysSoAndEnds) {
+    ASSERT_TRUE(PrepareRoot(root, RootOptions{}));
+    const std::string runtime = root.HostPath("runtime");   // an empty runtime folder: no Wayland socket
+    std::filesystem::create_directories(runtime);
+    const std::string said = root.HostPath("said.txt");
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR='" + runtime + "' '" +
+                                TARVOMA_PROGRAM + "' --root '" + root.Path() + "' 2>'" + said + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(said);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("tarvoma: no desktop to show the window on; use --headless"), std::string::npos) << text;
+}

@@ -40,6 +40,8 @@ public:
     virtual void Pump(std::vector<InputEvent>& events) = 0;
     // Whether a message loop must keep coming back to Pump (a live desktop window).
     virtual bool NeedsPolling() const = 0;
+    // Brings the desktop window to the front with the keyboard focus (nothing without one).
+    virtual void Raise() {}
 };
 
 class HeadlessBackend final : public Backend {

@@ -33,6 +33,7 @@ struct DisplayState {
     std::thread::id pumpThread;
     std::atomic<bool> dirty{true};
     std::atomic<bool> polling{false};
+    std::atomic<bool> raise{false};
     std::chrono::steady_clock::time_point lastPresent{};
 };
 
@@ -88,6 +89,8 @@ void PumpFromMessageLoop() {
     }
     PumpDisplay();
 }
+
+void RaiseDesktopWindow() { Display().raise = true; }
 
 int MessageLoopWaitLimit() {
     // A live desktop window needs its events read and its frames shown while the loop idles.
@@ -218,6 +221,7 @@ bool PumpDisplay() {
     std::vector<InputEvent> events;
     {
         std::lock_guard<std::mutex> lock(d.mutex);
+        if (d.raise.exchange(false)) d.backend->Raise();
         d.backend->Pump(events);
     }
     // Input reaches window procedures and hooks, which may call back into the display.

@@ -18,4 +18,8 @@ void PumpFromMessageLoop();
 // Longest wait in milliseconds a message loop may block so the backend stays live; -1 = no limit.
 int MessageLoopWaitLimit();
 
+// The program's main window came to the front: so does the desktop window, on the backend's
+// next pump (on the thread that started it). Safe from any thread.
+void RaiseDesktopWindow();
+
 }  // namespace platform::display

@@ -55,6 +55,15 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::Open(int width, int height, int scale) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // Without a desktop SDL falls back to a driver that shows nothing; only a driver the user
+    // asked for by name (SDL_VIDEODRIVER) may be one of those.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool invisible = driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+    if (invisible && (asked == nullptr || asked[0] == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     // Whole pixels when enlarged: the device's drawing is exact and should look it.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     m_width = width;
@@ -85,6 +94,12 @@ void SdlBackend::Resize(int width, int height) {
     if (!m_window) return;
     SDL_SetWindowSize(m_window, width * m_scale, height * m_scale);
     MakeTexture();
+}
+
+void SdlBackend::Raise() {
+    if (!m_window) return;
+    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(m_window);
+    SDL_RaiseWindow(m_window);
 }
 
 void SdlBackend::Present(const ScreenPixels& pixels) {

@@ -19,6 +19,7 @@ public:
     void Present(const ScreenPixels& pixels) override;
     void Pump(std::vector<InputEvent>& events) override;
     bool NeedsPolling() const override { return true; }
+    void Raise() override;
 
 private:
     bool MakeTexture();

@@ -1024,6 +1024,7 @@ BOOL SetForegroundWindow(HWND window) {
     window = StripOwnedBit(window);
     if (!IsWindow(window)) return FALSE;
     Activate(window);
+    platform::display::RaiseDesktopWindow();
     return TRUE;
 }
 
