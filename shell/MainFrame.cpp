@@ -212,7 +212,9 @@ int MainFrame::StartUp() {
         }
         WCHAR found[512] = {};
         finder->FilePath(0, found, 512);
-        if (!OpenStartUpMap(found)) {
+        // The map the registry named may be the one found: its failure was told already.
+        const bool failedAlready = mapPath[0] != 0 && WStrICmp(found, mapPath) == 0;
+        if (failedAlready || !OpenStartUpMap(found)) {
             if (!WindowGone()) {
                 PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
             }

@@ -136,3 +136,41 @@ TEST_F(MainFrameTest, AGpsQuestionAnsweredByACloseEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// An empty map file as the only map, whether a start found it or the registry names it (it was
+// emptied since the last run): the user is told once that it cannot be opened, and the program
+// closes.
+TEST_F(MainFrameTest, AnEmptyOnlyMapIsReportedOnce) {
+    // Registry text: each backslash doubled.
+    for (const char* remembered : {"", R"(\\Program Files\\TarvomaQ37\\Empty.Q37)"}) {
+        SCOPED_TRACE(remembered);
+        platform::ScopedDeviceRoot caseRoot;
+        const std::string extra = std::string("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\Quellon TarvomaQ37\\Init]\n"
+                                              "\"MainMapFile\"=\"") + remembered + "\"\n\n";
+        ASSERT_TRUE(testsupport::PrepareRoot(caseRoot, testsupport::RootOptions{.map = false, .extraRegistry = extra,
+                                                                                .installMode = "Run"}));
+        std::ofstream(caseRoot.HostPath(std::string(testsupport::kInstallDir) + "/Empty.Q37"), std::ios::binary).flush();
+        std::vector<std::string> shown;
+        platform::SetModalStartHook([&shown](HWND box, platform::ModalKind kind) {
+            if (kind != platform::ModalKind::MessageBox) return;
+            WCHAR text[256] = {};
+            GetWindowTextW(GetDlgItem(box, 0xFFFF), text, 256);
+            shown.push_back(Utf16ToUtf8(text));
+            platform::PumpMessagesFor(300);   // the user reads it while the program's timers run
+            SendMessageW(box, WM_COMMAND, IDOK, 0);
+        });
+        MainFrame frame;
+        testsupport::StartHeadless();
+        ASSERT_EQ(frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW), 1);
+        HWND window = frame.m_hWnd;
+        platform::PumpMessagesFor(300);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find("Empty.Q37"), std::string::npos) << shown[0];
+        EXPECT_FALSE(IsWindow(window)) << "the program closes";
+        testsupport::StopHeadless();
+    }
+}
+
+}  // namespace
