@@ -1,6 +1,10 @@
 // Menus from templates and calls, popup menus with scripted and tapped answers, and message
 // boxes with scripted answers and in their own modal loop.
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
 #include "DialogTestSupport.h"
 
 TEST_F(DialogTest, MenuFromTemplateAndItsStates) {
@@ -139,4 +143,54 @@ TEST_F(DialogTest, MessageBoxScriptedAndModal) {
         SendMessageW(box, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(MessageBoxW(owner, u"完成", u"Tarvoma", MB_OK), IDOK);
+}
+
+// Each of the four message box icons is drawn with its own ground and its mark; a screenshot of
+// each box is left in the test's build folder to look at.
+TEST_F(DialogTest, MessageBoxIconsCarryTheirMarks) {
+    HWND owner = Top(RECT{0, 0, 240, 320});
+    struct Case {
+        UINT icon;
+        const char* name;
+        COLORREF ground;
+        COLORREF mark;
+        POINT onMark;     // icon pixels, from the top left
+        POINT onGround;
+    };
+    const Case cases[] = {
+        {MB_ICONEXCLAMATION, "warning", RGB(224, 176, 0), RGB(0, 0, 0), {16, 15}, {16, 23}},
+        {MB_ICONQUESTION, "question", RGB(0, 64, 192), RGB(255, 255, 255), {16, 26}, {16, 11}},
+        {MB_ICONHAND, "error", RGB(192, 0, 0), RGB(255, 255, 255), {16, 16}, {16, 5}},
+        {MB_ICONASTERISK, "information", RGB(0, 96, 192), RGB(255, 255, 255), {16, 8}, {16, 11}},
+    };
+    std::vector<std::vector<COLORREF>> drawn;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<COLORREF> pixels;
+        platform::SetModalStartHook([&](HWND box, platform::ModalKind) {
+            platform::PumpMessages();
+            RECT icon{};
+            GetWindowRect(GetDlgItem(box, 0xFFFE), &icon);
+            EXPECT_EQ(icon.right - icon.left, 32);
+            for (int y = 0; y < 32; ++y) {
+                for (int x = 0; x < 32; ++x) pixels.push_back(platform::ScreenPixel(icon.left + x, icon.top + y));
+            }
+            // Beside the test program, in the build folder.
+            const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+            EXPECT_TRUE(platform::SaveScreenshot((folder / (std::string("messagebox-") + c.name + ".png")).string()));
+            SendMessageW(box, WM_COMMAND, IDOK, 0);
+        });
+        EXPECT_EQ(MessageBoxW(owner, u"路徑規劃失敗", nullptr, MB_OK | c.icon), IDOK);
+        ASSERT_EQ(pixels.size(), 32u * 32u);
+        auto at = [&](POINT p) { return pixels[static_cast<size_t>(p.y * 32 + p.x)]; };
+        EXPECT_EQ(at(c.onMark), c.mark);
+        EXPECT_EQ(at(c.onGround), c.ground);
+        EXPECT_GT(std::count(pixels.begin(), pixels.end(), c.mark), 40) << "a mark, not a dot";
+        drawn.push_back(pixels);
+    }
+    // The warning is a triangle, not a disc: the top of the square stays the box's ground.
+    EXPECT_NE(drawn[0][1 * 32 + 16], cases[0].ground);
+    for (size_t a = 0; a < drawn.size(); ++a) {
+        for (size_t b = a + 1; b < drawn.size(); ++b) EXPECT_NE(drawn[a], drawn[b]) << cases[a].name << " " << cases[b].name;
+    }
 }

@@ -93,8 +93,52 @@ void BlackenTransparentPixels(HBITMAP color, HBITMAP mask) {
     }
 }
 
-// A plain built-in icon: a filled disc in `color` on a transparent square.
-HICON BuiltInIcon(COLORREF color) {
+// The system's own icons, drawn on a transparent 32-pixel square: a ground (a disc, or the
+// warning's triangle) with a mark on it.
+enum class BuiltInKind { Application, Error, Question, Warning, Information };
+
+bool InBox(int x, int y, int left, int top, int right, int bottom) {
+    return x >= left && x < right && y >= top && y < bottom;
+}
+
+// Whether the mark covers pixel (x, y) of the square, counted from the top left.
+bool MarkAt(BuiltInKind kind, int x, int y) {
+    const int dx = x - 16;
+    const int dy = y - 16;
+    switch (kind) {
+    case BuiltInKind::Error:   // a cross
+        return std::abs(dx) <= 8 && std::abs(dy) <= 8 && (std::abs(dx - dy) <= 2 || std::abs(dx + dy + 1) <= 2);
+    case BuiltInKind::Warning:   // an exclamation mark
+        return InBox(x, y, 14, 10, 18, 22) || InBox(x, y, 14, 24, 18, 28);
+    case BuiltInKind::Information:   // a dot over a stem with a foot
+        return InBox(x, y, 14, 6, 18, 10) || InBox(x, y, 14, 13, 18, 25) || InBox(x, y, 11, 13, 14, 15) ||
+               InBox(x, y, 11, 24, 21, 26);
+    case BuiltInKind::Question: {   // a hook over a stem, and a dot
+        const int hx = x - 16;
+        const int hy = y - 11;
+        const int d2 = hx * hx + hy * hy;
+        const bool ring = d2 >= 3 * 3 && d2 < 7 * 7;
+        return (ring && (hy <= 0 || (hx > 0 && hy <= 3))) || InBox(x, y, 14, 15, 18, 21) || InBox(x, y, 14, 24, 18, 28);
+    }
+    case BuiltInKind::Application: return false;
+    }
+    return false;
+}
+
+// Whether the ground covers pixel (x, y).
+bool GroundAt(BuiltInKind kind, int x, int y) {
+    if (kind == BuiltInKind::Warning) {   // a triangle standing on its base
+        if (y < 2 || y > 29) return false;
+        const int half = (y - 2) * 15 / 27 + 1;
+        return std::abs(2 * x + 1 - kIconSize) <= 2 * half;
+    }
+    const int r = kIconSize / 2;
+    const int dx = x - r;
+    const int dy = y - r;
+    return dx * dx + dy * dy < r * r;
+}
+
+HICON BuiltInIcon(BuiltInKind kind, COLORREF ground, COLORREF mark) {
     BYTE* colorBits = nullptr;
     BYTE* maskBits = nullptr;
     Icon icon{NewBitmap(kIconSize, kIconSize, &colorBits), NewBitmap(kIconSize, kIconSize, &maskBits), kIconSize, kIconSize};
@@ -104,17 +148,16 @@ HICON BuiltInIcon(COLORREF color) {
         return nullptr;
     }
     const size_t stride = static_cast<size_t>(kIconSize) * 3;
-    const int r = kIconSize / 2;
     for (int y = 0; y < kIconSize; ++y) {
+        const size_t row = static_cast<size_t>(kIconSize - 1 - y) * stride;   // the rows lie bottom up
         for (int x = 0; x < kIconSize; ++x) {
-            const int dx = x - r;
-            const int dy = y - r;
-            const bool inside = dx * dx + dy * dy < r * r;
-            BYTE* c = colorBits + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3;
-            BYTE* m = maskBits + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3;
-            c[0] = inside ? GetBValue(color) : 0;
-            c[1] = inside ? GetGValue(color) : 0;
-            c[2] = inside ? GetRValue(color) : 0;
+            const bool inside = GroundAt(kind, x, y);
+            const COLORREF color = !inside ? RGB(0, 0, 0) : MarkAt(kind, x, y) ? mark : ground;
+            BYTE* c = colorBits + row + static_cast<size_t>(x) * 3;
+            BYTE* m = maskBits + row + static_cast<size_t>(x) * 3;
+            c[0] = GetBValue(color);
+            c[1] = GetGValue(color);
+            c[2] = GetRValue(color);
             m[0] = m[1] = m[2] = inside ? 0x00 : 0xFF;
         }
     }
@@ -135,11 +178,11 @@ bool Lookup(HICON handle, Icon& icon) {
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
     if (instance == nullptr && IS_INTRESOURCE(name)) {
         switch (reinterpret_cast<ULONG_PTR>(name)) {
-        case 32512: return BuiltInIcon(RGB(0, 0, 128));
-        case 32513: return BuiltInIcon(RGB(192, 0, 0));
-        case 32514: return BuiltInIcon(RGB(0, 64, 192));
-        case 32515: return BuiltInIcon(RGB(224, 176, 0));
-        case 32516: return BuiltInIcon(RGB(0, 96, 192));
+        case 32512: return BuiltInIcon(BuiltInKind::Application, RGB(0, 0, 128), RGB(0, 0, 128));
+        case 32513: return BuiltInIcon(BuiltInKind::Error, RGB(192, 0, 0), RGB(255, 255, 255));
+        case 32514: return BuiltInIcon(BuiltInKind::Question, RGB(0, 64, 192), RGB(255, 255, 255));
+        case 32515: return BuiltInIcon(BuiltInKind::Warning, RGB(224, 176, 0), RGB(0, 0, 0));
+        case 32516: return BuiltInIcon(BuiltInKind::Information, RGB(0, 96, 192), RGB(255, 255, 255));
         default: break;
         }
     }
