@@ -9,7 +9,7 @@
 #include "PlatformDisplay.h"
 #include "PlatformHost.h"
 
-#include "display/Screen.h"
+#include "screen/Screen.h"
 #include "wm/WmState.h"
 
 namespace platform::wm {

@@ -9,7 +9,7 @@
 #include "winuser.h"
 #include "wingdi.h"
 
-#include "display/Screen.h"
+#include "screen/Screen.h"
 #include "gdi/GdiSurface.h"
 #include "wm/RectList.h"
 #include "wm/WmState.h"

@@ -6,7 +6,7 @@
 #include "winuser.h"
 #include "PlatformDisplay.h"
 
-#include "display/Screen.h"
+#include "screen/Screen.h"
 
 namespace {
 

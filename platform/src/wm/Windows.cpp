@@ -11,7 +11,7 @@
 #include "winsync.h"
 #include "PlatformHost.h"
 
-#include "display/Screen.h"
+#include "screen/Screen.h"
 #include "gdi/GdiSurface.h"
 #include "wm/RectList.h"
 #include "wm/WmState.h"

@@ -1,4 +1,4 @@
-#include "display/SdlBackend.h"
+#include "screen/SdlBackend.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 // The screen bitmap, the chosen backend and the host calls around them.
 
-#include "display/Screen.h"
+#include "screen/Screen.h"
 
 #include <atomic>
 #include <chrono>
@@ -13,9 +13,9 @@
 #include "wingdi.h"
 #include "PlatformDisplay.h"
 
-#include "display/Backend.h"
-#include "display/PngWriter.h"
-#include "display/SdlBackend.h"
+#include "screen/Backend.h"
+#include "screen/PngWriter.h"
+#include "screen/SdlBackend.h"
 #include "gdi/GdiSurface.h"
 
 namespace platform::display {

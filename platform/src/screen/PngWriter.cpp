@@ -1,4 +1,4 @@
-#include "display/PngWriter.h"
+#include "screen/PngWriter.h"
 
 #include <png.h>
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "display/Backend.h"
+#include "screen/Backend.h"
 
 namespace platform::display {
 

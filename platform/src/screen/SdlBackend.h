@@ -3,7 +3,7 @@
 // stylus, the keyboard gives the device's keys and SDL's text input gives characters (Chinese
 // from an input method included). F9 turns the screen through portrait, landscape and square.
 
-#include "display/Backend.h"
+#include "screen/Backend.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
