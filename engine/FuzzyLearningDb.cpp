@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/FileRecords.h"
-#include "engine/FileReplace.h"
+#include "FileReplace.h"
 #include "winfile.h"
 #include "wstr.h"
 

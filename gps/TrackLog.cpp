@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "FileReplace.h"
 #include "winfile.h"
 #include "wstr.h"
 
@@ -93,8 +94,8 @@ void TrackLog::Read(DWORD n, GpsSample& record) {
     ReadLocked(n, record);
 }
 
-// The magic, the newest kKeptRecords records and the sample go to "<path>.new", which then
-// takes the log's place in one step: a trim cut short leaves the log as it was.
+// The magic, the newest kKeptRecords records and the sample replace the log whole: a trim cut
+// short leaves the log as it was.
 bool TrackLog::TrimAndAppend(DWORD count, const BYTE* sample) {
     const DWORD keptBytes = kKeptRecords * kRecordBytes;
     const DWORD newSize = kHeaderBytes + keptBytes + kRecordBytes;
@@ -110,19 +111,7 @@ bool TrackLog::TrimAndAppend(DWORD count, const BYTE* sample) {
         return false;
     }
     std::memcpy(buffer.get() + kHeaderBytes + keptBytes, sample, kRecordBytes);
-    std::array<WCHAR, 516> temporary{};
-    if (WFormat(temporary.data(), temporary.size(), u"%s.new", m_path.data()) < 0) {
-        return false;
-    }
-    HANDLE file = CreateFileW(temporary.data(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    const bool written = WriteAt(file, 0, buffer.get(), newSize) && FlushFileBuffers(file);
-    CloseHandle(file);
-    if (!written || !MoveFileExW(temporary.data(), m_path.data(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileW(temporary.data());
+    if (ReplaceFileContents(m_path.data(), buffer.get(), newSize) == 0) {
         return false;
     }
     // The handle still reads the old file: the log goes on in the new one.

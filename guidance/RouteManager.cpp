@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/FileRecords.h"
-#include "engine/FileReplace.h"
 #include "engine/Geodesy.h"
 #include "engine/MapDatabase.h"
 #include "engine/RoutePlanner.h"
 #include "engine/SearchResult.h"
+#include "FileReplace.h"
 #include "guidance/RoadDistances.h"
 #include "winfile.h"
 #include "winuser.h"

@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "engine/FileReplace.h"
 #include "engine/Geodesy.h"
+#include "FileReplace.h"
 #include "places/OwnedFile.h"
 #include "winfile.h"
 #include "wstr.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/FileReplace.h"
+#include "FileReplace.h"
 #include "places/OwnedFile.h"
 #include "winfile.h"
 #include "wstr.h"

@@ -1,6 +1,6 @@
 // Replacing a saved file whole, and finding what an interrupted save left beside it.
 
-#include "engine/FileReplace.h"
+#include "FileReplace.h"
 
 #include <gtest/gtest.h>
 

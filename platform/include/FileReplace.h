@@ -1,5 +1,5 @@
 #pragma once
-// Saving a user file whole so that a failed write or a killed program never loses it: the new
+// Saving a file whole so that a failed write or a killed program never loses it: the new
 // contents go to "<path>.new" in the same folder, are flushed to the disk, and then take the
 // old file's place in one step. Whoever opens the file finds the old contents or the new ones.
 

@@ -1,4 +1,4 @@
-#include "engine/FileReplace.h"
+#include "FileReplace.h"
 
 #include <memory>
 #include <new>
