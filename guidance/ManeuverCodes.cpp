@@ -1,7 +1,8 @@
 #include "guidance/ManeuverCodes.h"
 
 #include <array>
-#include <cstddef>
+
+#include "wstr.h"
 
 namespace {
 
@@ -74,14 +75,6 @@ const CodeEntry* Find(int code) {
     return nullptr;
 }
 
-bool SameName(const WCHAR* name, const char16_t* expected) {
-    size_t i = 0;
-    for (; expected[i] != 0; ++i) {
-        if (name[i] != expected[i]) return false;
-    }
-    return name[i] == 0;
-}
-
 }  // namespace
 
 int ManeuverSymbolIndex(int code) {
@@ -91,7 +84,7 @@ int ManeuverSymbolIndex(int code) {
 
 int DestinationSymbolIndex(const WCHAR* name) {
     if (name == nullptr) return -1;
-    return SameName(name, u"Process") || SameName(name, u"Destination") ? 30 : -1;
+    return WStrCmp(name, u"Process") == 0 || WStrCmp(name, u"Destination") == 0 ? 30 : -1;
 }
 
 InstructionStages ManeuverInstructionStages(int code) {

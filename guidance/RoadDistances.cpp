@@ -10,24 +10,6 @@
 
 namespace {
 
-// The road's shape points; empty when it cannot be read.
-std::vector<MapPoint> ShapeOf(MapDatabase& map, int32_t roadId) {
-    std::vector<MapPoint> points;
-    SearchResult road;
-    if (roadId == -1 || !map.LineInfo(roadId, &road)) {
-        return points;
-    }
-    const BYTE* stored = map.LineGeometry(roadId);
-    if (stored == nullptr) {
-        return points;
-    }
-    points.reserve(road.pointCount);
-    for (int n = 0; n < road.pointCount; ++n) {
-        points.push_back(StoredShapePoint(stored, road.absolute != 0, road.minX, road.minY, road.maxX, road.maxY, n));
-    }
-    return points;
-}
-
 double Metres(MapDatabase& map, const MapPoint& a, const MapPoint& b) { return map.Distance(a.x, a.y, b.x, b.y); }
 
 // A segment's length as the distances along a road add it up: cut to whole metres first.
@@ -47,6 +29,23 @@ size_t ClampSegment(const std::vector<MapPoint>& points, int32_t segment) {
 }
 
 }  // namespace
+
+std::vector<MapPoint> ShapeOf(MapDatabase& map, int32_t roadId) {
+    std::vector<MapPoint> points;
+    SearchResult road;
+    if (roadId == -1 || !map.LineInfo(roadId, &road)) {
+        return points;
+    }
+    const BYTE* stored = map.LineGeometry(roadId);
+    if (stored == nullptr) {
+        return points;
+    }
+    points.reserve(road.pointCount);
+    for (int n = 0; n < road.pointCount; ++n) {
+        points.push_back(StoredShapePoint(stored, road.absolute != 0, road.minX, road.minY, road.maxX, road.maxY, n));
+    }
+    return points;
+}
 
 int32_t DistanceToNode(MapDatabase& map, int32_t x, int32_t y, int32_t roadId, int32_t nodeX, int32_t nodeY,
                        int32_t segment) {

@@ -4,8 +4,14 @@
 // one, is cut to whole metres before it is added.
 
 #include <cstdint>
+#include <vector>
+
+#include "engine/MapRecords.h"
 
 class MapDatabase;
+
+// The road's stored shape points, first to last; empty for road -1 or a road that cannot be read.
+std::vector<MapPoint> ShapeOf(MapDatabase& map, int32_t roadId);
 
 // From the end node at (nodeX, nodeY) along the road to (x, y) on `segment`: the whole segments
 // between the node and that segment plus the piece to the point. 0 for road -1 or a road that

@@ -12,6 +12,7 @@
 #include "display/ViewState.h"
 #include "engine/MapDatabase.h"
 #include "gps/GpsManager.h"
+#include "guidance/ManeuverClassifier.h"
 #include "places/OwnedFile.h"
 #include "shell/ResourceLibrary.h"
 #include "settings/RegistryAccess.h"
@@ -92,6 +93,7 @@ void NaviApp::CreateParts(HINSTANCE instance, HWND mainWindow) {
     WCHAR path[kPathChars];
     InstallFilePath(path, kPathChars, u"~rtrst.tmp");
     m_routes.SetFilePath(path);
+    m_routes.SetManeuverClassifier(AssignManeuverCodes, nullptr);
     m_recent.SetDefaultPath();
     m_myPoi.SetDefaultPath();
 
