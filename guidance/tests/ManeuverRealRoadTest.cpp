@@ -162,7 +162,7 @@ protected:
         MapPoint reference{};
         manager.SetReferencePoint(&reference);
 
-        const int wanted = kOptimisedBuild ? 200 : 12;
+        const int wanted = kOptimisedBuild ? 200 : 40;
         const int32_t nodeCount = map.Engine().Graph().NodeCount();
         ASSERT_GT(nodeCount, 1);
         std::mt19937 random(20261219);
