@@ -143,6 +143,9 @@ bool ManeuverClassifier::ReadJunction(int32_t node, int32_t inLink, int32_t outL
         j->inAmongLinks |= id == inLink;
         if (otherLink == -1 && id != inLink && id != outLink) otherLink = id;
     }
+    // One road leaves besides the route's (the route arrived on a one-way road), or the route
+    // arrived on one of three.
+    j->forkShape = (j->linkCount == 2 && !j->inAmongLinks) || (j->linkCount == 3 && j->inAmongLinks);
     j->in = SampleOf(inLink, j->at);
     j->out = SampleOf(outLink, j->at);
     j->outClass = j->out.valid ? RoadClass(outLink) : -1;
@@ -151,6 +154,10 @@ bool ManeuverClassifier::ReadJunction(int32_t node, int32_t inLink, int32_t outL
         j->otherClass = j->other.valid ? RoadClass(otherLink) : -1;
     }
     return true;
+}
+
+bool ManeuverClassifier::ClassesKnownBelow(const Junction& j, int limit) {
+    return j.outClass != -1 && j.otherClass != -1 && j.outClass < limit && j.otherClass < limit;
 }
 
 int ManeuverClassifier::AngleAt(const Junction& j, const Sample& a, const Sample& b) {
@@ -189,13 +196,10 @@ int ManeuverClassifier::ClassifyJunction(int32_t node, int32_t inLink, int32_t o
     const int links = j.linkCount;
     const int co = j.outClass;
     const int cx = j.otherClass;
-    // One road leaves besides the route's (the route arrived on a one-way road), or the route
-    // arrived on one of three.
-    const bool forkShape = (links == 2 && !j.inAmongLinks) || (links == 3 && j.inAmongLinks);
     if (mode == kExpresswayMode) {
         if (links == 1 || (links == 2 && j.inAmongLinks)) return kJunctionStraight;
-        if (forkShape) {
-            if (co == -1 || cx == -1 || co > 7 || cx > 7 || (co != 2 && co < cx)) {
+        if (j.forkShape) {
+            if (!ClassesKnownBelow(j, 8) || (co != 2 && co < cx)) {
                 if (co < 2) return kJunctionStraight;
             } else if (AngleAt(j, j.out, j.other) <= 55) {
                 if (co > 2 && AngleAt(j, j.out, j.in) > 170) return kJunctionStraight;
@@ -207,7 +211,7 @@ int ManeuverClassifier::ClassifyJunction(int32_t node, int32_t inLink, int32_t o
     }
     if (links == 1) {
         if (InRange(AngleAt(j, j.in, j.out), 110, 180)) return kJunctionStraight;
-    } else if (forkShape && co != -1 && cx != -1 && co < 8 && cx < 8) {
+    } else if (j.forkShape && ClassesKnownBelow(j, 8)) {
         if (!j.in.valid) return kJunctionStraight;
         const int passage = AngleAt(j, j.in, j.out);
         if (passage >= 171) return kJunctionStraight;
@@ -227,12 +231,10 @@ int ManeuverClassifier::ClassifyRampJunction(int32_t node, int32_t inLink, int32
     if (!ReadJunction(node, inLink, outLink, &j)) return kJunctionStraight;
     const int links = j.linkCount;
     const int co = j.outClass;
-    const int cx = j.otherClass;
-    const bool forkShape = (links == 2 && !j.inAmongLinks) || (links == 3 && j.inAmongLinks);
     if (links == 1) {
         if (InRange(AngleAt(j, j.in, j.out), 110, 180)) return kJunctionStraight;
-    } else if (forkShape) {
-        if (co != -1 && cx != -1 && co < 12 && cx < 12) {
+    } else if (j.forkShape) {
+        if (ClassesKnownBelow(j, 12)) {
             if (!j.in.valid) return kJunctionStraight;
             const int passage = AngleAt(j, j.in, j.out);
             if (passage >= 165) return kJunctionStraight;

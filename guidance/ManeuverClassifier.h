@@ -85,6 +85,7 @@ private:
         MapPoint atIso{};
         int linkCount = 0;
         bool inAmongLinks = false;
+        bool forkShape = false;
         Sample in, out, other;
         int outClass = -1;
         int otherClass = -1;
@@ -96,6 +97,8 @@ private:
     Sample SampleOf(int32_t link, MapPoint node);
     int RoadClass(int32_t link);
     bool ReadJunction(int32_t node, int32_t inLink, int32_t outLink, Junction* junction);
+    // The out-road and the other road are both readable and of a class below `limit`.
+    static bool ClassesKnownBelow(const Junction& j, int limit);
     // The vertex angle at the junction between two samples; 0 when either is missing.
     static int AngleAt(const Junction& j, const Sample& a, const Sample& b);
     static int KeepSide(const Junction& j);

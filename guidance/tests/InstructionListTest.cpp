@@ -11,6 +11,7 @@
 #include "engine/tests/TestMaps.h"
 #include "guidance/ManeuverCodes.h"
 #include "guidance/RouteManager.h"
+#include "guidance/tests/BuiltRoadMaps.h"
 #include "tools/mapwriter/RoadMapBuilder.h"
 
 namespace {
@@ -43,13 +44,7 @@ protected:
             road.town = specs[r].town;
             m_handles.push_back(builder.AddRoad(road));
         }
-        mapwriter::MapModel model;
-        std::string error;
-        ASSERT_TRUE(builder.Build(model, &error)) << error;
-        model.header.mapKind = 9;
-        model.header.originX = kX0;
-        model.header.originY = kY0;
-        ASSERT_TRUE(mapwriter::WriteMapFile(model, u"\\list.Q37"));
+        ASSERT_TRUE(WriteBuiltMap(builder, u"\\list.Q37", kX0, kY0));
         ASSERT_EQ(m_map.Open(u"\\list.Q37", ScreenSetup{240, 320, 120, 160}, 1), 1);
         for (int32_t h : m_handles) {
             m_links.push_back(builder.LinkId(h));

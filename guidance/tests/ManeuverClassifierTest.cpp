@@ -13,6 +13,7 @@
 #include "engine/tests/RoutingMaps.h"
 #include "engine/tests/TestMaps.h"
 #include "guidance/ManeuverCodes.h"
+#include "guidance/tests/BuiltRoadMaps.h"
 #include "tools/mapwriter/RoadMapBuilder.h"
 
 namespace {
@@ -249,14 +250,8 @@ TEST_F(ManeuverClassifierTest, JunctionsGetTheirCodesAndFirstInstructions) {
         }
         const MapPoint start = ToMap(c.start);
         int32_t node = builder.NodeAt(start.x, start.y);
-        mapwriter::MapModel model;
-        std::string error;
-        ASSERT_TRUE(builder.Build(model, &error)) << error;
-        model.header.mapKind = 9;
-        model.header.originX = kX0;
-        model.header.originY = kY0;
         const std::u16string path = u"\\junction" + std::u16string(1, char16_t(u'a' + mapNumber++ % 26)) + u".Q37";
-        ASSERT_TRUE(mapwriter::WriteMapFile(model, path.c_str()));
+        ASSERT_TRUE(WriteBuiltMap(builder, path.c_str(), kX0, kY0));
         MapDatabase map;
         ASSERT_EQ(map.Open(path.c_str(), ScreenSetup{240, 320, 120, 160}, 1), 1);
 
