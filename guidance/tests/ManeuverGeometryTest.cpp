@@ -70,7 +70,7 @@ TEST(ManeuverGeometryTest, TurnDirectionTakesTurnsFromThirtyDegreesTheFineOneFro
         {-31, 2, 2}, {90, 1, 1},   {-90, 2, 2},  {169, 1, 1},    {-169, 2, 2},  {175, 0, 0},
         {-175, 0, 0},
     };
-    // Driving north, north-east by east and south.
+    // Driving north, east-north-east and nearly south.
     for (double heading : {0.0, 300.0, 170.0}) {
         for (const Case& c : kCases) {
             SCOPED_TRACE(::testing::Message() << "heading " << heading << ", turn " << c.turn);
