@@ -83,7 +83,6 @@ void InstructionList::Build(int32_t key) {
     MapDatabase& map = *m_owner.Map();
     RouteInstruction row{};
     bool rowHasRoad = false;
-    bool rowAppended = false;
     int32_t total = 0;
     for (int32_t i = 0; i < route->stepCount; ++i) {
         const RouteStep& step = route->steps[i];
@@ -99,22 +98,21 @@ void InstructionList::Build(int32_t key) {
         row.length += step.length;
         row.cumulativeLength = total;
         row.maneuver = &route->items[i];
-        rowAppended = false;
         if (route->items[i].maneuverCode != 0) {
             Append(row);
             row = RouteInstruction{};
             rowHasRoad = false;
-            rowAppended = true;
         }
     }
-    if (!rowAppended && row.name[0] != 0) Append(row);
+    // The road after the last manoeuvre, when it could be read.
+    if (row.name[0] != 0) Append(row);
     if (m_count > 0) DropFirstRow();
     if (m_current != -1) ++m_current;  // the road after the current one
     KeepCurrentInRows();
 }
 
-// A key met past the rows that were kept, or in a row that the first shift dropped, gives the
-// last row.
+// The current row never lies past the rows: a key in a row beyond the cap, or on the last road
+// (which no row follows), gives the last row; without rows there is none.
 void InstructionList::KeepCurrentInRows() { m_current = std::min(m_current, m_count - 1); }
 
 void InstructionList::AppendStop(const WCHAR* name, int32_t x, int32_t y) {
