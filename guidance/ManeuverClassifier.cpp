@@ -396,8 +396,8 @@ int ManeuverClassifier::ClassifyStep(const ComputedRoute& route, const Road* roa
                               kManeuverOntoLinkRight, kManeuverOntoLinkStraight);
             }
             if (RampOf(o, u)) {
-                return ByTurn(ClassifyRampJunction(node, inLink, outLink), kManeuverOffLinkLeft,
-                              kManeuverOffLinkRight, kManeuverOffLinkStraight);
+                return ByTurn(ClassifyRampJunction(node, inLink, outLink), kManeuverOffLinkLeft, kManeuverOffLinkRight,
+                              kManeuverOffLinkStraight);
             }
         }
     }

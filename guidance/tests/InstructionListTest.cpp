@@ -34,7 +34,8 @@ protected:
             uint16_t county;
             uint16_t town;
         };
-        const Spec specs[] = {{u"中山路|Zhongshan Rd", 1, 3}, {u"中山路", 1, 4}, {u"中山路", 2, 5}, {u"", 2, 5}, {u"民生路", 2, 6}};
+        const Spec specs[] = {
+            {u"中山路|Zhongshan Rd", 1, 3}, {u"中山路", 1, 4}, {u"中山路", 2, 5}, {u"", 2, 5}, {u"民生路", 2, 6}};
         for (int r = 0; r < 5; ++r) {
             mapwriter::RoadSpec road;
             road.points = {{kX0 + r * kSpacing, kY0}, {kX0 + (r + 1) * kSpacing, kY0}};

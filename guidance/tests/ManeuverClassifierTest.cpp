@@ -104,6 +104,9 @@ std::vector<Case> JunctionCases() {
         {"ramp attribute 9", {R({kW, kO}, 7), R({kO, kE}, 7), R({kO, se}, 9, u"匝道", 9)}, kW, {0, 2}, {{74, 159, 1}}},
         {"ramp attribute 10: a manoeuvre without a code",
          {R({kW, kO}, 7), R({kO, kE}, 7), R({kO, se}, 9, u"匝道", 10)}, kW, {0, 2}, {{0, 254, 1}}},
+        {"off a ramp onto an attribute 4 road",
+         {OneWay({{-100, -40}, kO}, 9, u"匝道"), R({kW, kO}, 7), R({kO, kE}, 7, u"中正路", 4)}, {-100, -40}, {0, 2},
+         {{68, 141, 1}}},
         {"off attribute 7 onto attribute 0", {R({kW, kO}, 7, u"匝道", 7), R({kO, kE}, 7), R({kO, se}, 7)}, kW, {0, 2},
          {{65, 132, 1}}},
         {"attribute 7 on to attribute 7", {R({kW, kO}, 7, u"匝道", 7), R({kO, kE}, 7), R({kO, se}, 7, u"匝道", 7)},
@@ -260,7 +263,8 @@ TEST_F(ManeuverClassifierTest, JunctionsGetTheirCodesAndFirstInstructions) {
             const auto [a, b] = builder.RoadEnds(handles[size_t(r)]);
             ASSERT_TRUE(node == a || node == b) << "road " << r << " does not go on from the last node";
             node = node == a ? b : a;
-            const int32_t length = int32_t(std::lround(mapwriter::RoadMapBuilder::LengthMetres(builder.Road(handles[size_t(r)]).points)));
+            const auto& points = builder.Road(handles[size_t(r)]).points;
+            const int32_t length = int32_t(std::lround(mapwriter::RoadMapBuilder::LengthMetres(points)));
             steps.push_back(RouteStep{node, builder.LinkId(handles[size_t(r)]), length});
         }
         std::vector<ManeuverItem> items(steps.size(), ManeuverItem{7, 7, 7, 7, 7});
@@ -308,7 +312,8 @@ TEST_F(ManeuverClassifierTest, ANodeIsReadUpToItsCapacity) {
     ASSERT_EQ(map.ReadNode(junction, &node), 1);
     ASSERT_EQ(node.linkCount, 23);
 
-    RouteStep steps[] = {{west, -1, 0}, {junction, net.linkIds[size_t(in)], 100}, {north, net.linkIds[size_t(left)], 100}};
+    RouteStep steps[] = {
+        {west, -1, 0}, {junction, net.linkIds[size_t(in)], 100}, {north, net.linkIds[size_t(left)], 100}};
     ManeuverItem items[3] = {};
     ComputedRoute route{};
     route.steps = steps;

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -28,18 +30,15 @@
 
 namespace {
 
-bool IsLeftCode(int code) {
-    switch (code) {
-    case 1: case 3: case 6: case 17: case 20: case 33: case 36: case 38: case 49: case 81: case 84: return true;
-    default: return false;
-    }
-}
+// The codes that send the driver left, and those that send the driver right.
+constexpr int kLeftCodes[] = {1, 3, 6, 17, 20, 33, 36, 38, 49, 81, 84};
+constexpr int kRightCodes[] = {2, 4, 8, 18, 21, 34, 37, 39, 50, 82, 85};
 
+bool IsLeftCode(int code) {
+    return std::find(std::begin(kLeftCodes), std::end(kLeftCodes), code) != std::end(kLeftCodes);
+}
 bool IsRightCode(int code) {
-    switch (code) {
-    case 2: case 4: case 8: case 18: case 21: case 34: case 37: case 39: case 50: case 82: case 85: return true;
-    default: return false;
-    }
+    return std::find(std::begin(kRightCodes), std::end(kRightCodes), code) != std::end(kRightCodes);
 }
 
 // Degrees counter-clockwise from east of the ground direction from a to b.
@@ -177,8 +176,8 @@ protected:
             manager.Clear();
             manager.Avoid().headingNode = -1;
             reference = MapPoint{from.x, from.y};
-            if (!manager.SetStart(from.x, from.y, 0, 0, u"起點") || !manager.AddDestination(to.x, to.y, 0, 0, u"終點") ||
-                manager.Compute() != 1) {
+            if (!manager.SetStart(from.x, from.y, 0, 0, u"起點") ||
+                !manager.AddDestination(to.x, to.y, 0, 0, u"終點") || manager.Compute() != 1) {
                 continue;  // no road near the node, or none between the two
             }
             const ComputedRoute* route = manager.GetRoute(0);
@@ -199,9 +198,12 @@ protected:
                 double turn = GroundDirection(at, after) - GroundDirection(before, at);
                 turn = std::remainder(turn, 360.0);
                 if (std::fabs(turn) < 45.0) continue;
-                const TurnNode turnNode{route->items[i].maneuverCode, route->items[i - 1].maneuverCode,
-                                        RoadClass(map, route->steps[i].linkId), RoadClass(map, route->steps[i + 1].linkId),
-                                        node.UsableLinks(), route->steps[i].linkId == route->steps[i + 1].linkId};
+                const TurnNode turnNode{route->items[i].maneuverCode,
+                                        route->items[i - 1].maneuverCode,
+                                        RoadClass(map, route->steps[i].linkId),
+                                        RoadClass(map, route->steps[i + 1].linkId),
+                                        node.UsableLinks(),
+                                        route->steps[i].linkId == route->steps[i + 1].linkId};
                 tally.Count(turnNode, turn > 0);
             }
         }
