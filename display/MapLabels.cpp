@@ -264,7 +264,9 @@ void DrawPoiNames(MapRenderer& renderer, HDC dc) {
                        if (!StyleHasLabel(style) || poi.name == nullptr) return false;
                        const int s = StyleNibble(style);
                        *x = poi.x;
-                       *y = poi.y - (s == kPoiStyleSmall ? 5 : s == kPoiStyleMedium ? 8 : 0);
+                       // Above the icon: a large icon takes its half height of 12 pixels
+                       // from the table, so its name stands clear of it too.
+                       *y = poi.y - (s == kPoiStyleSmall ? 5 : s == kPoiStyleMedium ? 8 : s == kPoiStyleLarge ? 13 : 0);
                        *trim = 1;   // the POI rectangle reaches one pixel further left, without the gap below
                        return true;
                    });

@@ -5,6 +5,8 @@
 #include "engine/MapDatabase.h"
 #include "settings/RegistryAccess.h"
 
+#include <algorithm>
+
 namespace {
 
 HBITMAP LoadOwnBitmap(HINSTANCE instance, int id) { return LoadBitmapW(instance, MAKEINTRESOURCEW(id)); }
@@ -92,12 +94,12 @@ void MapRenderer::LoadCompassBitmaps(HINSTANCE resources) {
 }
 
 void MapRenderer::LoadPositionIcon(HINSTANCE instance) {
-    const DWORD n = m_options.positionIcon;
+    // The option is held to the three vehicle pictures: a value beyond them shows the last one
+    // rather than another bitmap or none.
+    const DWORD n = std::min<DWORD>(m_options.positionIcon, kPositionIconCount - 1);
     m_vehicle2d.Reset();
     m_vehicle3d.Reset();
     m_vehicleShadow.Reset();
-    // An option beyond the ids of the vehicle pictures loads none rather than another bitmap.
-    if (n > static_cast<DWORD>(kBitmapVehicle3d - kBitmapVehicle2d - 1)) return;
     m_vehicle2d.Reset(LoadOwnBitmap(instance, kBitmapVehicle2d + static_cast<int>(n)));
     m_vehicle3d.Reset(LoadOwnBitmap(instance, kBitmapVehicle3d + static_cast<int>(n)));
     if (n == 0) m_vehicleShadow.Reset(LoadOwnBitmap(instance, kBitmapVehicleShadow));
@@ -128,6 +130,8 @@ const StyleTable* MapRenderer::Table() const { return View() != nullptr ? View()
 LONG MapRenderer::ScreenWidth() const { return View() != nullptr ? View()->ScreenWidth() : 0; }
 
 LONG MapRenderer::ScreenHeight() const { return View() != nullptr ? View()->ScreenHeight() : 0; }
+
+MapPoint MapRenderer::RawGpsPosition() const { return MapPoint{0, 0}; }
 
 RECT MapRenderer::ClientRect() const {
     RECT rect{0, 0, ScreenWidth(), ScreenHeight()};

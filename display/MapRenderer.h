@@ -11,6 +11,7 @@
 #include "display/OffscreenCanvas.h"
 #include "display/PerspectiveProjection.h"
 #include "display/PointBuffer.h"
+#include "display/RouteOverlay.h"
 #include "windows.h"
 
 class GpsManager;
@@ -21,6 +22,7 @@ class RecentDestinationList;
 class RegistryKey;
 class RouteManager;
 class ViewState;
+class ZoomControl;
 struct DisplayLists;
 struct LevelStyle;
 struct StyleTable;
@@ -42,6 +44,7 @@ inline constexpr int kBitmapSoundOff = 172;      // 24 x 20
 inline constexpr int kBitmapPatternFirst = 180;  // 180 .. 191, 12 x 12 each
 inline constexpr int kBitmapVehicle2d = 110;     // + "GPSPositionIcon": 3 cells (2 images, mask)
 inline constexpr int kBitmapVehicle3d = 143;
+inline constexpr int kPositionIconCount = 3;
 inline constexpr int kBitmapVehicleShadow = 157; // 42 x 15, for vehicle 0 only
 inline constexpr int kBitmapStatusIcons = 201;   // 13 cells of 11 x 20
 inline constexpr int kBitmapStatusBar = 202;     // 2 halves of 240 x 23: day, night
@@ -70,6 +73,7 @@ struct RendererSources {
     const RecentDestinationList* recent = nullptr;
     const RouteManager* routes = nullptr;
     const GpsManager* gps = nullptr;
+    const ZoomControl* zoom = nullptr;   // its buttons and slider keep names and icons away
 };
 
 // The settings the renderer draws by, read when the settings are loaded or changed, never while
@@ -129,9 +133,16 @@ public:
     void FlashArea(int index, HBITMAP frame);
     void FlashRoadsByName(LONG roadId, HBITMAP frame);
     void ViewChanged() {}
+    // The zoom control's buttons and slider as taken rectangles of the label table.
+    void ReserveZoomControl();
     // The 3D projection for a screen of this size (the tilt, the clip rectangle that belongs to
     // it); the blink counter starts again.
     void SetupPerspective(int width, int height);
+
+    // The ribbon of one manoeuvre, cut and widened in the point buffer, filled and edged; the
+    // perspective view projects it first.
+    void DrawManeuverRibbon(HDC dc, const POINT* points, int count, COLORREF fill, COLORREF edge, int halfWidth,
+                            int project);
 
     BYTE m_renderNight = 1;   // 1 while a day table is in use, 2 while a night table is
     BYTE m_blink = 0;
@@ -140,6 +151,9 @@ public:
     PerspectiveProjection m_perspective;
     PointBuffer m_pointBuffer;
     RECT m_clip3d{};
+    RoutePieceShape m_routeShape;
+    ManeuverPath m_maneuverPath;
+    BYTE m_vehicleToggle = 0;   // flips at every vehicle drawing: the two images take turns
 
     OffscreenCanvas m_canvas;
     OwnedBitmap m_base;
@@ -173,6 +187,9 @@ public:
     MapDatabase* Database() const { return m_sources.database; }
     const ViewState* View() const { return m_sources.view; }
     const MyPoiStore* MyPoi() const { return m_sources.myPoi; }
+    const RouteManager* Routes() const { return m_sources.routes; }
+    // The raw GPS position of the current fix, (0, 0) for none.
+    MapPoint RawGpsPosition() const;
     const DisplayLists* Lists() const;
     const LevelStyle* Level() const;
     const StyleTable* Table() const;

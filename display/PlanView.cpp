@@ -11,12 +11,15 @@
 #include "display/LabelOccupancy.h"
 #include "display/MapArrows.h"
 #include "display/MapRenderer.h"
+#include "display/RouteOverlay.h"
 #include "display/ScreenPoints.h"
 #include "display/StyleProfile.h"
 #include "display/TextFields.h"
 #include "display/ViewState.h"
+#include "display/ZoomControl.h"
 #include "engine/MapDatabase.h"
 #include "engine/ViewQuery.h"
+#include "guidance/RouteManager.h"
 #include "places/MyPoiStore.h"
 #include "wstr.h"
 
@@ -141,7 +144,6 @@ void DrawOneWayArrows(MapRenderer& renderer, HDC dc) {
     const LevelStyle* level = renderer.Level();
     if (lists == nullptr || level == nullptr || level->oneWayLength == 0) return;
     LabelOccupancy* labels = renderer.m_labels.get();
-    if (labels) labels->Clear();
     const int length = level->oneWayLength;
     auto offer = [&](const MapPoint& p, const MapPoint& next) {
         const MapPoint m{(p.x + next.x) / 2, (p.y + next.y) / 2};
@@ -161,7 +163,6 @@ void DrawOneWayArrows(MapRenderer& renderer, HDC dc) {
             for (int j = count - 1; j >= 1; --j) offer(points[j], points[j - 1]);
         }
     }
-    if (labels) labels->Clear();
 }
 
 void DrawMapExtentBorder(MapRenderer& renderer, HDC dc) {
@@ -204,6 +205,9 @@ void DrawPoiIcons(MapRenderer& renderer, HDC dc) {
         // A type beyond the icon strips has no picture and is not drawn.
         if (s >= kPoiStyleSmall && s <= kPoiStyleLarge && poi.type < cells[s - 1] && strips[s - 1].Dc() != nullptr) {
             const int size = kPoiCellSizes[s - 1];
+            // An icon that would cover a name, an arrow or another icon is left out.
+            const RECT rect{poi.x - size / 2, poi.y - size / 2, poi.x - size / 2 + size, poi.y - size / 2 + size};
+            if (renderer.m_labels != nullptr && !renderer.m_labels->Place(rect)) continue;
             BitBlt(dc, poi.x - size / 2, poi.y - size / 2, size, size, strips[s - 1].Dc(), poi.type * size, 0, SRCCOPY);
             ++drawn;
         }
@@ -246,6 +250,8 @@ void DrawUserPoints(MapRenderer& renderer, HDC dc) {
         if (s >= kPoiStyleSmall && s <= kPoiStyleLarge && strips[s - 1].Dc() != nullptr && entry.category < cells[s - 1]) {
             const int size = kPoiCellSizes[s - 1];
             half = size / 2;
+            const RECT rect{p.x - half, p.y - half, p.x - half + size, p.y - half + size};
+            if (renderer.m_labels != nullptr && !renderer.m_labels->Place(rect)) continue;
             BitBlt(dc, p.x - half, p.y - half, size, size, strips[s - 1].Dc(), entry.category * size, 0, SRCCOPY);
         }
         if (level->poiFont.points == 0 && !StyleHasLabel(style)) continue;
@@ -273,13 +279,15 @@ void MapRenderer::DrawBaseMap() {
         bounds.bottom -= kBottomStripHeight;
         m_labels->SetBounds(bounds);
         m_labels->Clear();
+        ReserveZoomControl();
     }
+    // Arrows, icons and names all take their rectangles from one table, so that nothing drawn
+    // later covers what was drawn before, and nothing lies under the zoom buttons.
     DrawAreas(*this, dc);
     DrawRoads(*this, dc);
     DrawOneWayArrows(*this, dc);
     DrawMapExtentBorder(*this, dc);
     DrawPoiIcons(*this, dc);
-    if (m_labels) m_labels->Clear();   // the one-way arrows used it only among themselves
     DrawRoadNames(*this, dc);
     DrawAreaNames(*this, dc);
     DrawPoiNames(*this, dc);
@@ -287,13 +295,43 @@ void MapRenderer::DrawBaseMap() {
 }
 
 void MapRenderer::ComposeMap(int blink, int marks) {
-    (void)blink;
-    (void)marks;
     if (!m_base || !m_composite) return;
     const BitmapDc composite(WindowDc(Window()).Dc(), m_composite.Get());
-    if (composite.Dc() == nullptr) return;
-    const BitmapDc base(composite.Dc(), m_base.Get());
-    BitBlt(composite.Dc(), 0, 0, ScreenWidth(), ScreenHeight(), base.Dc(), 0, 0, SRCCOPY);
+    HDC dc = composite.Dc();
+    if (dc == nullptr) return;
+    {
+        const BitmapDc base(dc, m_base.Get());
+        BitBlt(dc, 0, 0, ScreenWidth(), ScreenHeight(), base.Dc(), 0, 0, SRCCOPY);
+    }
+    const SavedDc saved(dc);
+    const RouteManager* routes = Routes();
+    const ComputedRoute* route = routes != nullptr ? routes->GetRoute(0) : nullptr;
+    MapDatabase* database = Database();
+    m_routeShape.Clear();
+    m_routeShape.m_route = nullptr;
+    m_routeShape.m_first = m_routeShape.m_last = -1;
+    if (route != nullptr && database != nullptr && database->BuildRouteOverlay(database->CurrentView(), route) == 1) {
+        const RouteOverlayLists* overlay = database->GetRouteOverlay();
+        if (overlay != nullptr) {
+            DrawRouteLine(*this, dc, *overlay);
+            SelectArrowRange(*this, *route, *overlay);
+            DrawRouteArrows(*this, dc, 0);
+            DrawManeuverArrows(*this, dc, *route, 0);
+        }
+    }
+    DrawRouteFlags(*this, dc);
+    if (marks == 1) {
+        DrawCursorMark(*this, dc);
+        DrawGpsPositionIcon(*this, dc, blink);
+    }
+}
+
+void MapRenderer::ReserveZoomControl() {
+    const ZoomControl* zoom = m_sources.zoom;
+    if (zoom == nullptr || !m_labels) return;
+    for (const RECT* rect : {&zoom->m_zoomInRect, &zoom->m_zoomOutRect, &zoom->m_sliderRect, &zoom->m_barRect}) {
+        if (rect->right > rect->left && rect->bottom > rect->top) m_labels->Place(*rect);
+    }
 }
 
 void MapRenderer::BlitPanned(HDC dc, int dx, int dy) {

@@ -130,6 +130,7 @@ RendererSources NaviApp::RendererParts() {
     sources.recent = &m_recent;
     sources.routes = &m_routes;
     sources.gps = m_gps.get();
+    sources.zoom = &m_zoom;
     return sources;
 }
 

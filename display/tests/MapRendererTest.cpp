@@ -76,10 +76,15 @@ TEST_F(MapRendererTest, PositionIconFollowsTheOption) {
     EXPECT_TRUE(r.m_vehicle3d);
     EXPECT_FALSE(r.m_vehicleShadow);
     DeleteObject(expected);
-    WriteRegDword(registry, kOptionKeyPath, u"GPSPositionIcon", 40);   // no such picture
+    // An option beyond the pictures is held to the last one.
+    WriteRegDword(registry, kOptionKeyPath, u"GPSPositionIcon", 40);
     r.SetOptions(ReadRendererOptions(registry));
     r.LoadPositionIcon(nullptr);
-    EXPECT_FALSE(r.m_vehicle2d);
+    ASSERT_TRUE(r.m_vehicle2d);
+    HBITMAP last = LoadBitmapW(nullptr, MAKEINTRESOURCEW(112));
+    EXPECT_EQ(PixelOf(r.m_vehicle2d.Get(), 16, 28), PixelOf(last, 16, 28));
+    EXPECT_TRUE(r.m_vehicle3d);
+    DeleteObject(last);
 }
 
 TEST_F(MapRendererTest, BuffersFollowTheScreenAndEverythingIsReleased) {

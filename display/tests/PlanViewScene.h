@@ -61,9 +61,9 @@ public:
         text << in.rdbuf();
         return LoadProfile(text.str());
     }
-    bool OpenMap(const mapwriter::MapModel& model) {
+    bool OpenMap(const mapwriter::MapModel& model, int withRouting = 0) {
         const ScreenSetup screen{kWidth, kHeight, kWidth / 2, kHeight / 2};
-        return mapwriter::WriteMapFile(model, u"\\map.Q37") && m_database.Open(u"\\map.Q37", screen, 0) == 1;
+        return mapwriter::WriteMapFile(model, u"\\map.Q37") && m_database.Open(u"\\map.Q37", screen, withRouting) == 1;
     }
     // The renderer as the application object makes it, with the view on table `table`, drawing
     // from the scene's map and view.

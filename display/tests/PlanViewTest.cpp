@@ -248,7 +248,7 @@ TEST_F(PlanViewTest, UserPlacesWithTheirIconsTheHomeWithItsOwn) {
     EXPECT_GT(roof, 20);
     EXPECT_EQ(changed(-200, -40, -20), 0);
     EXPECT_EQ(changed(200, -20, 20), 0);     // category 60: not drawn
-    EXPECT_EQ(m_scene.m_renderer->m_labels->Count(), 1);   // one name placed
+    EXPECT_EQ(m_scene.m_renderer->m_labels->Count(), 2);   // the icon and its name placed
 }
 
 TEST_F(PlanViewTest, RoadNamesTakeTheirStyleFromTheOptionsNotFromTheRegistry) {
