@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "display/MapArrows.h"
+#include "display/ScreenPoints.h"
+#include "display/ZoomControl.h"
 #include "display/tests/CityMap.h"
 #include "display/tests/PlanViewScene.h"
 #include "places/MyPoiStore.h"
@@ -358,6 +361,106 @@ TEST(PlanViewPictures, DemoMapAtThreeLevelsByDayAndNight) {
     std::string error;
     ASSERT_TRUE(mapgen::GenerateTaiwanMap(options, model, nullptr, &error)) << error;
     DrawPictures(model, "demo", model.header.originX, model.header.originY);
+}
+
+}  // namespace
+
+namespace {
+
+// A crowded block: fuel stations, a hospital and a clinic a few metres apart, a named freeway
+// and a one-way street through them, and the zoom buttons over the middle. Whatever is drawn,
+// no name pixel lies under an icon, a one-way arrow or the zoom buttons.
+TEST_F(PlanViewTest, InACrowdedBlockNothingCoversAName) {
+    citymap::City city;
+    city.lines[kLineFreeway].push_back(Line({{-1200, 150}, {1200, 150}}, u"國道1號", kLineFreeway));
+    city.lines[kLineStreet].push_back(Line({{-60, -1500}, {-60, 1500}}, u"中正路", kLineStreet, 1));
+    const struct {
+        double east, north;
+        int type;
+        const char16_t* name;
+    } pois[] = {{0, 0, kPoiFuel, u"台塑石油中正21站"}, {150, 90, kPoiFuel, u"台灣中油中正6站"},
+                {-180, 240, kPoiHospital, u"中正醫院"},  {240, -120, kPoiClinic, u"仁愛診所"},
+                {60, 300, kPoiFuel, u"全國加油站"},      {-120, -180, kPoiClinic, u"中正診所"},
+                {-300, 60, kPoiHospital, u"仁愛醫院"},   {330, 200, kPoiFuel, u"福懋加油站"}};
+    for (const auto& p : pois) city.AddPoi(p.east, p.north, p.type, p.name);
+    constexpr COLORREF kPoiText = RGB(200, 0, 200);
+    constexpr COLORREF kRoadText = RGB(0, 0, 210);
+    constexpr COLORREF kArrowFill = RGB(0, 230, 230);
+    Level().roads[kLineFreeway] = RoadClassStyle{1, 9, 5, 0, RGB(90, 90, 90), RGB(250, 200, 0)};
+    Level().roads[kLineStreet] = RoadClassStyle{1, 7, 5, 0, RGB(90, 90, 90), RGB(240, 240, 240)};
+    Level().roadFonts[kLineFreeway] = FontStyle{0, 9, {}, kRoadText, kWhite};
+    Level().roadLabelLimit = 10;
+    Level().oneWayLength = 8;
+    Level().oneWayHalfWidth = 4;
+    Level().oneWayFill = kArrowFill;
+    Level().oneWayOutline = kArrowFill;
+    for (int t = 0; t < kStylePoiTypeCount; ++t) Level().poiStyles[t] = 0x10 | kPoiStyleLarge;
+    Level().poiFont = FontStyle{0, 9, {}, kPoiText, kWhite};
+    Level().poiLabelLimit = 10;
+    ASSERT_TRUE(m_scene.OpenMap(citymap::BuildCityMapModel(city)));
+    m_scene.MakeRenderer(0);
+    ZoomControl zoom;
+    const POINT middle = Screen(0, 0);
+    zoom.m_zoomInRect = RECT{middle.x - 30, middle.y - 60, middle.x - 10, middle.y - 40};
+    zoom.m_zoomOutRect = RECT{middle.x + 10, middle.y - 60, middle.x + 30, middle.y - 40};
+    RendererSources sources = m_scene.m_renderer->Sources();
+    sources.zoom = &zoom;
+    m_scene.m_renderer->SetSources(sources);
+    Draw(city);
+    auto capture = [&]() {
+        std::vector<COLORREF> pixels;
+        for (LONG y = 0; y < PlanViewScene::kHeight; ++y) {
+            for (LONG x = 0; x < PlanViewScene::kWidth; ++x) pixels.push_back(m_scene.BasePixel(x, y));
+        }
+        return pixels;
+    };
+    const std::vector<COLORREF> named = capture();
+    // The same map without names: what differs is where the names are.
+    Level().poiFont.points = 0;
+    Level().roadFonts[kLineFreeway].points = 0;
+    m_scene.m_renderer->DrawBaseMap();
+    const std::vector<COLORREF> plain = capture();
+    // Where icons stand: every drawn icon cell equals its picture in the strip.
+    const BitmapDc strip(nullptr, m_scene.m_renderer->m_poiIcons[2].Get());
+    std::vector<RECT> taken = {zoom.m_zoomInRect, zoom.m_zoomOutRect};
+    int iconCount = 0;
+    for (const auto& p : pois) {
+        const POINT at = Screen(p.east, p.north);
+        const RECT cell{at.x - 12, at.y - 12, at.x + 12, at.y + 12};
+        int same = 0;
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 24; ++x) same += At(POINT{cell.left + x, cell.top + y}) == GetPixel(strip.Dc(), p.type * 24 + x, y);
+        }
+        if (same == 24 * 24) {
+            taken.push_back(cell);
+            ++iconCount;
+        }
+    }
+    EXPECT_GE(iconCount, 4);
+    int namePixels = 0, arrowPixels = 0, covered = 0;
+    for (LONG y = 0; y < PlanViewScene::kHeight; ++y) {
+        for (LONG x = 0; x < PlanViewScene::kWidth; ++x) {
+            const size_t i = static_cast<size_t>(y * PlanViewScene::kWidth + x);
+            arrowPixels += plain[i] == kArrowFill;
+            if (named[i] == plain[i]) continue;
+            ++namePixels;
+            // A name pixel on an arrow, an icon or a zoom button.
+            if (plain[i] == kArrowFill) ++covered;
+            for (const RECT& r : taken) covered += PointInRect(RECT{r.left, r.top, r.right - 1, r.bottom - 1}, x, y);
+        }
+    }
+    EXPECT_GT(namePixels, 200);
+    EXPECT_GT(arrowPixels, 20);
+    EXPECT_EQ(covered, 0);
+    // Nor does anything lie under the zoom buttons.
+    for (const RECT& r : {zoom.m_zoomInRect, zoom.m_zoomOutRect}) {
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            for (LONG x = r.left; x < r.right; ++x) {
+                const COLORREF c = plain[static_cast<size_t>(y * PlanViewScene::kWidth + x)];
+                EXPECT_NE(c, kArrowFill);
+            }
+        }
+    }
 }
 
 }  // namespace
