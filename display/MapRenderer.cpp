@@ -3,6 +3,7 @@
 #include "display/LabelOccupancy.h"
 #include "display/ViewState.h"
 #include "engine/MapDatabase.h"
+#include "guidance/GuidanceRecord.h"
 #include "settings/RegistryAccess.h"
 
 #include <algorithm>
@@ -17,6 +18,10 @@ RendererOptions ReadRendererOptions(RegistryKey& registry) {
     RendererOptions options;
     options.roadNameStyle = ReadRegDword(registry, kOptionKeyPath, u"DrawTextOut");
     options.positionIcon = ReadRegDword(registry, kOptionKeyPath, u"GPSPositionIcon");
+    options.facilityRows = ReadRegDword(registry, kOptionKeyPath, u"ShowTWHWInfoObj");
+    options.crossingPanel = ReadRegDword(registry, kOptionKeyPath, u"ShowCrossingInfo");
+    options.playSound = ReadRegDword(registry, kInitKeyPath, u"PlaySound");
+    options.gpsAction = ReadRegDword(registry, kGpsKeyPath, u"GPSAction");
     return options;
 }
 
@@ -37,6 +42,7 @@ void MapRenderer::Create(const RendererSetup& setup) {
     m_sources = setup.sources;
     m_options = setup.options;
     const HINSTANCE instance = setup.instance;
+    m_resources = setup.resources;
     CreateBuffers(setup.screenShape);
     m_labels.reset(new (std::nothrow) LabelOccupancy());
     if (m_labels) {
@@ -69,7 +75,8 @@ void MapRenderer::Create(const RendererSetup& setup) {
 
 int MapRenderer::CreateBuffers(int screenShape) {
     static constexpr int kOffsetByShape[3] = {18, 12, 85};   // portrait, landscape, square
-    m_offset3d = kOffsetByShape[screenShape >= 0 && screenShape <= 2 ? screenShape : 0];
+    m_screenShape = screenShape >= 0 && screenShape <= 2 ? screenShape : 0;
+    m_offset3d = kOffsetByShape[m_screenShape];
     m_base.Reset();
     m_composite.Reset();
     m_canvas.DestroyCanvas();
@@ -89,6 +96,7 @@ void MapRenderer::FreeCompassBitmaps() {
 
 void MapRenderer::LoadCompassBitmaps(HINSTANCE resources) {
     if (resources == nullptr) return;
+    m_resources = resources;
     m_compassRose.Reset(LoadOwnBitmap(resources, kBitmapCompassRose));
     m_compassMask.Reset(LoadOwnBitmap(resources, kBitmapCompassMask));
 }
@@ -131,7 +139,9 @@ LONG MapRenderer::ScreenWidth() const { return View() != nullptr ? View()->Scree
 
 LONG MapRenderer::ScreenHeight() const { return View() != nullptr ? View()->ScreenHeight() : 0; }
 
-MapPoint MapRenderer::RawGpsPosition() const { return MapPoint{0, 0}; }
+MapPoint MapRenderer::RawGpsPosition() const {
+    return m_sources.fix != nullptr ? MapPoint{m_sources.fix->x, m_sources.fix->y} : MapPoint{0, 0};
+}
 
 RECT MapRenderer::ClientRect() const {
     RECT rect{0, 0, ScreenWidth(), ScreenHeight()};

@@ -15,6 +15,9 @@
 #include "windows.h"
 
 class GpsManager;
+struct CrossingInfo;
+struct FixRecord;
+struct GuidanceRecord;
 class LabelOccupancy;
 class MapDatabase;
 class MyPoiStore;
@@ -60,6 +63,13 @@ inline constexpr int kBitmapCompassRose = 283;
 inline constexpr int kBitmapCompassMask = 284;
 
 inline constexpr int kPatternBitmapCount = 12;
+// The cell of the large manoeuvre strip shown when there is no route.
+inline constexpr int kNoRouteSymbol = 31;
+// Strings of the user-interface resource library.
+inline constexpr UINT kStringNoDestination = 40060;
+inline constexpr UINT kStringRouteLength = 40200;
+inline constexpr UINT kStringCompassDistance = 41316;
+inline constexpr UINT kStringCompassHeading = 41317;
 // The strip at the bottom of the map window that the status bar and the bottom panel cover.
 inline constexpr int kBottomStripHeight = 26;
 
@@ -74,6 +84,7 @@ struct RendererSources {
     const RouteManager* routes = nullptr;
     const GpsManager* gps = nullptr;
     const ZoomControl* zoom = nullptr;   // its buttons and slider keep names and icons away
+    const FixRecord* fix = nullptr;      // the current fix: the GPS cross, the panels' speed and state
 };
 
 // The settings the renderer draws by, read when the settings are loaded or changed, never while
@@ -81,6 +92,10 @@ struct RendererSources {
 struct RendererOptions {
     DWORD roadNameStyle = 0;   // Option "DrawTextOut": 0 names in boxes, 1 along the road, else none
     DWORD positionIcon = 0;    // Option "GPSPositionIcon": the vehicle picture
+    DWORD facilityRows = 0;    // Option "ShowTWHWInfoObj": freeway facilities listed, 0 none
+    DWORD crossingPanel = 0;   // Option "ShowCrossingInfo": the crossing panel without a route
+    DWORD playSound = 0;       // Init "PlaySound": 0 shows the sound-off icon
+    DWORD gpsAction = 0;       // GPS "GPSAction": 1 while the GPS is meant to be on
 };
 RendererOptions ReadRendererOptions(RegistryKey& registry);
 
@@ -144,6 +159,32 @@ public:
     void DrawManeuverRibbon(HDC dc, const POINT* points, int count, COLORREF fill, COLORREF edge, int halfWidth,
                             int project);
 
+    // The navigation view's panels over the composite on the frame, in the order they overlap:
+    // bottom panel, status icons, sound-off icon, then with a route the turn panel, the freeway
+    // facilities and the destination arrow, without a route and destination the crossing panel
+    // or the no-route panel. The shell draws the zoom buttons last.
+    void DrawNavigationPanels(HDC dc, const GuidanceRecord* guidance, const CrossingInfo* crossing);
+    void DrawBottomPanel(HDC dc, LONG roadId, LONG x, LONG y);
+    void DrawStatusIcons(HDC dc);
+    void DrawSoundOffIcon(HDC dc);
+    void DrawTurnPanel(HDC dc, const GuidanceRecord& guidance);
+    void DrawFreewayFacilities(HDC dc, const GuidanceRecord& guidance);
+    void DrawDestinationArrow(HDC dc);
+    void DrawCrossingInfo(HDC dc, const CrossingInfo& crossing);
+    void DrawNoRoutePanel(HDC dc);
+    // Metres a minute at the speed the time to go assumes: seven tenths of `speed` km/h, at
+    // least 25 km/h.
+    static int RemainingMetresPerMinute(int speed);
+
+    // The map view's status strip: type 1 with the scale of the current level, type 3 with that
+    // of `level` (the one under the dragged slider).
+    void DrawStatusBar(HDC dc, int type, int level);
+    // The navigation view's two screens that replace the map, drawn into the composite.
+    void DrawCompassScreen();
+    void DrawRouteListScreen();
+    // The preview map's point.
+    void DrawMarker(HDC dc, LONG x, LONG y);
+
     BYTE m_renderNight = 1;   // 1 while a day table is in use, 2 while a night table is
     BYTE m_blink = 0;
     BYTE m_suspend = 0;       // set: no refresh and no flashing
@@ -197,6 +238,9 @@ public:
     LONG ScreenHeight() const;
     // The map window's client rectangle (the view's screen size without a window).
     RECT ClientRect() const;
+
+    HINSTANCE m_resources = nullptr;   // the user-interface resource library: strings
+    int m_screenShape = 0;             // 0 portrait, 1 landscape, 2 square
 
 private:
     RendererSources m_sources;

@@ -11,6 +11,7 @@
 #include "display/LabelOccupancy.h"
 #include "display/MapArrows.h"
 #include "display/MapRenderer.h"
+#include "display/NavigationPanels.h"
 #include "display/RouteOverlay.h"
 #include "display/ScreenPoints.h"
 #include "display/StyleProfile.h"
@@ -359,21 +360,7 @@ void MapRenderer::DrawMeasureBox(HDC dc, const RECT& rect) {
     const LONG my = View()->HeightPixelsToMetres(rect.bottom - rect.top);
     const double diagonal = std::sqrt(static_cast<double>(mx) * mx + static_cast<double>(my) * my);
     constexpr RECT kPanel{10, 3, 140, 38};
-    if (m_composite) {
-        BitmapDc composite(dc, m_composite.Get());
-        const LONG w = kPanel.right - kPanel.left;
-        const LONG h = kPanel.bottom - kPanel.top;
-        if (composite.Dc() != nullptr && m_canvas.CopyToCanvas(composite.Dc(), kPanel.left, kPanel.top, w, h)) {
-            m_canvas.TintCanvas(0xFFFFFF, 2, 0, 1, 0);
-            LONG usedW = 0, usedH = 0;
-            HBITMAP image = m_canvas.DetachCanvas(&usedW, &usedH);
-            if (image != nullptr) {
-                BitmapDc tinted(dc, image);
-                BitBlt(dc, kPanel.left, kPanel.top, usedW, usedH, tinted.Dc(), 0, 0, SRCCOPY);
-            }
-            m_canvas.ReattachCanvas();
-        }
-    }
+    panel::BlitTinted(*this, dc, kPanel, 0xFFFFFF, 2, 0, 1, 0);
     {
         const SavedDc saved(dc);
         SetBkMode(dc, TRANSPARENT);

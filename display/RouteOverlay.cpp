@@ -7,6 +7,7 @@
 #include "display/GdiObjects.h"
 #include "display/MapArrows.h"
 #include "display/MapRenderer.h"
+#include "display/NavigationPanels.h"
 #include "display/PointBuffer.h"
 #include "display/ScreenPoints.h"
 #include "display/StyleProfile.h"
@@ -45,21 +46,6 @@ bool NodePoint(MapDatabase& database, int32_t node, MapPoint* point) {
     if (node == -1 || !database.ReadNode(node, &record)) return false;
     *point = MapPoint{record.x, record.y};
     return true;
-}
-
-// Copies the 32 x 32 cell `imageX` of a strip onto the point, with the mask cell combined first.
-void MaskedDraw(HDC dc, HBITMAP strip, LONG x, LONG y, LONG w, LONG h, LONG imageX, LONG maskX) {
-    const BitmapDc source(dc, strip);
-    if (source.Dc() == nullptr) return;
-    BitBlt(dc, x, y, w, h, source.Dc(), maskX, 0, SRCAND);
-    BitBlt(dc, x, y, w, h, source.Dc(), imageX, 0, SRCPAINT);
-}
-
-LONG BitmapWidth(HBITMAP bitmap, LONG* height) {
-    BITMAP info = {};
-    if (bitmap == nullptr || GetObjectW(bitmap, sizeof(info), &info) == 0) return 0;
-    if (height != nullptr) *height = info.bmHeight;
-    return info.bmWidth;
 }
 
 }  // namespace
@@ -401,7 +387,7 @@ void DrawRouteFlags(MapRenderer& renderer, HDC dc) {
         const MapPoint p = database->WorldToScreen(point.snap.footX, point.snap.footY);
         if (p.x < client.left || p.x >= client.right || p.y < client.top || p.y >= client.bottom) return;
         // The flag's lower left corner stands on the point; image left, mask right.
-        MaskedDraw(dc, bitmap, p.x, p.y - 32, 32, 32, 0, 32);
+        panel::DrawMasked(dc, bitmap, p.x, p.y - 32, 32, 32, 0, 32);
     };
     for (int i = 0; i < routes->DestinationCount(); ++i) {
         flag(routes->Destination(i), i == 0 ? renderer.m_flagFirst.Get() : renderer.m_flagFurther.Get());
@@ -425,11 +411,11 @@ void DrawGpsPositionIcon(MapRenderer& renderer, HDC dc, int blink) {
     MapDatabase* database = renderer.Database();
     renderer.m_vehicleToggle ^= 1;
     if (routes == nullptr || database == nullptr || (routes->MapCentreX() == 0 && routes->MapCentreY() == 0)) return;
-    LONG bh = 0;
-    const LONG bw = BitmapWidth(renderer.m_vehicle2d.Get(), &bh);
+    const SIZE size = panel::BitmapSize(renderer.m_vehicle2d.Get());
+    const LONG bw = size.cx, bh = size.cy;
     if (bw == 0) return;
     const LONG cw = bw / 3;
     const MapPoint p = database->WorldToScreen(routes->MapCentreX(), routes->MapCentreY());
     const LONG image = (blink != 0 && renderer.m_vehicleToggle == 1) ? cw : 0;
-    MaskedDraw(dc, renderer.m_vehicle2d.Get(), p.x - bw / 6, p.y - bh / 2, cw, bh, image, 2 * cw);
+    panel::DrawMasked(dc, renderer.m_vehicle2d.Get(), p.x - bw / 6, p.y - bh / 2, cw, bh, image, 2 * cw);
 }
