@@ -172,9 +172,8 @@ public:
     void DrawDestinationArrow(HDC dc);
     void DrawCrossingInfo(HDC dc, const CrossingInfo& crossing);
     void DrawNoRoutePanel(HDC dc);
-    // Metres a minute at the speed the time to go assumes: seven tenths of `speed` km/h, at
-    // least 25 km/h.
-    static int RemainingMetresPerMinute(int speed);
+    // "hh:mm" to drive `metres` at seven tenths of `speed` km/h, at least 25 km/h.
+    static void FormatTimeToGo(int speed, int metres, WCHAR* text, size_t capacity);
 
     // The map view's status strip: type 1 with the scale of the current level, type 3 with that
     // of `level` (the one under the dragged slider).

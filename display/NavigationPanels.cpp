@@ -222,11 +222,7 @@ void MapRenderer::DrawBottomPanel(HDC dc, LONG roadId, LONG mx, LONG my) {
     WCHAR time[16] = {};
     if (fix != nullptr && fix->x != 0 && fix->y != 0 && fix->remainingDistance != 0) {
         FormatDistance(registry, fix->remainingDistance, distance, 31, true);
-        const int metresPerMinute = RemainingMetresPerMinute(fix->speed);
-        const int minutes = (fix->remainingDistance + metresPerMinute - 1) / metresPerMinute;
-        char narrow[16];
-        std::snprintf(narrow, sizeof(narrow), "%02d:%02d", minutes / 60, minutes % 60);
-        Narrow(narrow, time, 16);
+        FormatTimeToGo(fix->speed, fix->remainingDistance, time, 16);
     } else if (Routes() == nullptr || Routes()->DestinationCount() == 0) {
         WStrCopy(distance, 32, u"--");
         WStrCopy(time, 16, u"--");
@@ -235,10 +231,15 @@ void MapRenderer::DrawBottomPanel(HDC dc, LONG roadId, LONG mx, LONG my) {
     panel::HaloText(dc, time, textB, 11, 600, colours.text, colours.halo, kTopLeft);
 }
 
-int MapRenderer::RemainingMetresPerMinute(int speed) {
-    // Seven tenths of the speed, never below 25 km/h, as metres per minute.
+void MapRenderer::FormatTimeToGo(int speed, int metres, WCHAR* text, size_t capacity) {
+    // Seven tenths of the speed, never below 25 km/h, as whole metres per minute; the minutes
+    // are rounded up.
     const int kmh = std::max(speed * 70 / 100, 25);
-    return kmh * 1000 / 60;
+    const int metresPerMinute = kmh * 1000 / 60;
+    const int minutes = (std::max(metres, 0) + metresPerMinute - 1) / metresPerMinute;
+    char narrow[24];
+    std::snprintf(narrow, sizeof(narrow), "%02d:%02d", minutes / 60, minutes % 60);
+    Narrow(narrow, text, capacity);
 }
 
 void MapRenderer::DrawStatusIcons(HDC dc) {
