@@ -352,8 +352,12 @@ Image StatusMark() {
 // --- Manoeuvre symbols --------------------------------------------------------------------
 
 enum class Turn { Straight, Left, Right, SlightLeft, SlightRight, UTurnLeft, UTurnRight, ExitLeft, ExitRight,
-                  Destination, Roundabout };
+                  Destination, Roundabout, RoundaboutExit, GroundLevel, Underpass, Bridge, FrontageRight,
+                  FrontageLeft, PastSideRoad, NoRoute, SlowLane, SlowLaneFromLeft, FastLaneFromRight, FastLane,
+                  Tunnel, Elevated };
 
+// What each of the 39 cells shows (the symbol classes of the manoeuvre codes; cell 31 is the
+// panel without a route, cell 38 spare).
 Turn TurnOfClass(int symbolClass) {
     switch (symbolClass) {
     case 0: return Turn::ExitRight;     // off a freeway, right
@@ -361,14 +365,28 @@ Turn TurnOfClass(int symbolClass) {
     case 2: case 5: case 8: return Turn::Straight;
     case 3: case 6: return Turn::SlightLeft;    // onto a freeway or expressway on the left
     case 4: case 7: return Turn::SlightRight;
-    case 9: case 29: case 34: return Turn::SlightRight;   // forks and keep-right
-    case 10: case 28: case 33: return Turn::SlightLeft;
+    case 9: case 29: return Turn::SlightRight;  // forks and keep-right
+    case 10: case 28: return Turn::SlightLeft;
     case 11: return Turn::Roundabout;
+    case 12: case 13: case 14: case 15: case 16: case 17: return Turn::RoundaboutExit;
+    case 18: return Turn::GroundLevel;    // down from the elevated road to the road below
+    case 19: return Turn::Underpass;      // into the underground lane
+    case 20: return Turn::Bridge;
+    case 21: return Turn::FrontageRight;  // over to the frontage road on the right
+    case 22: return Turn::FrontageLeft;
+    case 23: return Turn::PastSideRoad;   // on along the main road past a side road
     case 24: return Turn::Left;
     case 25: return Turn::Right;
     case 26: return Turn::UTurnLeft;
     case 27: return Turn::UTurnRight;
     case 30: return Turn::Destination;
+    case 31: return Turn::NoRoute;
+    case 32: return Turn::SlowLane;
+    case 33: return Turn::SlowLaneFromLeft;
+    case 34: return Turn::FastLaneFromRight;
+    case 35: return Turn::FastLane;
+    case 36: return Turn::Tunnel;
+    case 37: return Turn::Elevated;
     default: return Turn::Straight;
     }
 }
@@ -381,8 +399,20 @@ void ArrowHead(Painter& p, Pt tip, double angle, double size, Colour c) {
               c);
 }
 
+constexpr Colour kRoadGrey{150, 150, 150};
+constexpr Colour kDeckGrey{110, 110, 120};
+constexpr Colour kWater{90, 170, 230};
+
+// Lane marks of a two-lane carriageway between x = 10 and x = 46: the edges and the dashed
+// middle line.
+void Lanes(Painter& p) {
+    p.Rect(9, 4, 11, 54, kRoadGrey);
+    p.Rect(45, 4, 47, 54, kRoadGrey);
+    for (int y = 6; y < 52; y += 10) p.Rect(27, y, 29, y + 5, kRoadGrey);
+}
+
 // One symbol in a 56-unit square: the path and its head in `fg` over a darker border.
-void DrawTurn(Painter& p, Turn turn, Colour fg, Colour edge) {
+void DrawTurn(Painter& p, Turn turn, int symbolClass, Colour fg, Colour edge) {
     constexpr double kW = 8.0;
     auto path = [&](const std::vector<Pt>& pts, double headAngle) {
         for (int pass = 0; pass < 2; ++pass) {
@@ -392,6 +422,7 @@ void DrawTurn(Painter& p, Turn turn, Colour fg, Colour edge) {
             ArrowHead(p, pts.back(), headAngle, 11 + extra, c);
         }
     };
+    auto headOf = [](Pt from, Pt to) { return std::atan2(to.y - from.y, to.x - from.x); };
     switch (turn) {
     case Turn::Straight: path({{28, 50}, {28, 14}}, -M_PI / 2); break;
     case Turn::Left: path({{34, 50}, {34, 30}, {33, 25}, {29, 22}, {14, 22}}, M_PI); break;
@@ -401,11 +432,11 @@ void DrawTurn(Painter& p, Turn turn, Colour fg, Colour edge) {
     case Turn::UTurnLeft: path({{36, 50}, {36, 22}, {33, 14}, {26, 12}, {19, 14}, {17, 22}, {17, 32}}, M_PI / 2); break;
     case Turn::UTurnRight: path({{20, 50}, {20, 22}, {23, 14}, {30, 12}, {37, 14}, {39, 22}, {39, 32}}, M_PI / 2); break;
     case Turn::ExitRight:
-        p.Polyline({{22, 52}, {22, 6}}, kW + 2, Colour{150, 150, 150});
+        p.Polyline({{22, 52}, {22, 6}}, kW + 2, kRoadGrey);
         path({{22, 50}, {22, 36}, {38, 18}}, -M_PI / 4);
         break;
     case Turn::ExitLeft:
-        p.Polyline({{34, 52}, {34, 6}}, kW + 2, Colour{150, 150, 150});
+        p.Polyline({{34, 52}, {34, 6}}, kW + 2, kRoadGrey);
         path({{34, 50}, {34, 36}, {18, 18}}, -3 * M_PI / 4);
         break;
     case Turn::Roundabout:
@@ -413,6 +444,95 @@ void DrawTurn(Painter& p, Turn turn, Colour fg, Colour edge) {
         p.Ring(28, 26, 10, 2, fg);
         path({{28, 52}, {28, 37}}, -M_PI / 2);
         path({{36, 19}, {46, 10}}, -M_PI / 4);
+        break;
+    case Turn::RoundaboutExit: {
+        // The circle with the way in from below and out by exit 1..6, counted anticlockwise
+        // from the right as Taiwan drives round it.
+        const int exit = symbolClass - 11;
+        const double a = -(exit - 1) * M_PI / 4;   // screen angle of the exit: right, then anticlockwise
+        p.Ring(28, 26, 11, 7, kRoadGrey);
+        std::vector<Pt> arc = {{28, 52}, {28, 38}};
+        const double start = M_PI / 2;   // the bottom of the circle
+        for (int k = 1; k <= 12; ++k) {
+            const double t = start - (start - a) * k / 12.0;
+            arc.push_back({28 + 11 * std::cos(t), 26 + 11 * std::sin(t)});
+        }
+        const Pt out{28 + 20 * std::cos(a), 26 + 20 * std::sin(a)};
+        arc.push_back(out);
+        path(arc, headOf(arc[arc.size() - 2], out));
+        break;
+    }
+    case Turn::GroundLevel:
+        // The raised deck on the left, the arrow coming down off it onto the road below.
+        p.Rect(8, 4, 24, 54, kDeckGrey);
+        for (int y = 14; y < 54; y += 14) p.Rect(4, y, 8, y + 4, kDark);
+        p.Polyline({{40, 54}, {40, 4}}, kW + 2, kRoadGrey);
+        path({{16, 50}, {16, 36}, {40, 22}, {40, 12}}, -M_PI / 2);
+        break;
+    case Turn::Underpass:
+        // The cross road over the top, the arrow dipping under it.
+        path({{28, 52}, {28, 12}}, -M_PI / 2);
+        p.Rect(2, 22, 54, 34, kDeckGrey);
+        p.Rect(2, 21, 54, 23, kDark);
+        p.Rect(2, 33, 54, 35, kDark);
+        for (int x = 25; x <= 31; x += 3) p.Rect(x, 24, x + 1.5, 32, Colour{230, 230, 230});
+        break;
+    case Turn::Bridge:
+        p.Polygon({{0, 24}, {56, 24}, {56, 40}, {0, 40}}, kWater);
+        for (int x = 2; x < 56; x += 10) p.Polyline({{double(x), 31}, {x + 3.0, 28}, {x + 6.0, 31}}, 1.5, kWhite);
+        path({{28, 52}, {28, 12}}, -M_PI / 2);
+        p.Rect(17, 20, 19, 44, kDark);   // the railings
+        p.Rect(37, 20, 39, 44, kDark);
+        break;
+    case Turn::FrontageRight:
+        p.Polyline({{20, 54}, {20, 4}}, kW + 2, kRoadGrey);
+        p.Polyline({{44, 54}, {44, 4}}, kW - 2, kRoadGrey);
+        path({{20, 50}, {20, 38}, {44, 24}, {44, 12}}, -M_PI / 2);
+        break;
+    case Turn::FrontageLeft:
+        p.Polyline({{36, 54}, {36, 4}}, kW + 2, kRoadGrey);
+        p.Polyline({{12, 54}, {12, 4}}, kW - 2, kRoadGrey);
+        path({{36, 50}, {36, 38}, {12, 24}, {12, 12}}, -M_PI / 2);
+        break;
+    case Turn::PastSideRoad:
+        p.Polyline({{28, 30}, {52, 30}}, kW, kRoadGrey);
+        path({{28, 52}, {28, 12}}, -M_PI / 2);
+        break;
+    case Turn::NoRoute:
+        // A road sign with no way shown: a grey disc with a bar across.
+        p.Circle(28, 28, 22, edge);
+        p.Circle(28, 28, 19, kWhite);
+        p.Line(14, 42, 42, 14, 5, kRed);
+        break;
+    case Turn::SlowLane:
+        Lanes(p);
+        path({{19, 52}, {19, 38}, {37, 24}, {37, 12}}, -M_PI / 2);
+        break;
+    case Turn::SlowLaneFromLeft:
+        Lanes(p);
+        path({{2, 46}, {14, 40}, {37, 26}, {37, 12}}, -M_PI / 2);
+        break;
+    case Turn::FastLaneFromRight:
+        Lanes(p);
+        path({{54, 46}, {42, 40}, {19, 26}, {19, 12}}, -M_PI / 2);
+        break;
+    case Turn::FastLane:
+        Lanes(p);
+        path({{37, 52}, {37, 38}, {19, 24}, {19, 12}}, -M_PI / 2);
+        break;
+    case Turn::Tunnel:
+        // The hillside with the tunnel mouth, the arrow running into it.
+        p.Polygon({{0, 30}, {14, 10}, {28, 4}, {42, 10}, {56, 30}, {56, 40}, {0, 40}}, Colour{90, 150, 80});
+        p.Ellipse(28, 30, 14, 14, kDark);
+        p.Rect(14, 30, 42, 40, kDark);
+        path({{28, 54}, {28, 30}}, -M_PI / 2);
+        break;
+    case Turn::Elevated:
+        // The deck on its pillars on the right, the arrow climbing onto it.
+        p.Rect(32, 4, 48, 54, kDeckGrey);
+        for (int y = 14; y < 54; y += 14) p.Rect(48, y, 52, y + 4, kDark);
+        p.Polyline({{14, 54}, {14, 4}}, kW + 2, kRoadGrey);
+        path({{14, 50}, {14, 36}, {40, 22}, {40, 12}}, -M_PI / 2);
         break;
     case Turn::Destination:
         p.Rect(16, 6, 20, 52, edge);
@@ -428,21 +548,20 @@ Image ManeuverSymbols(int cell) {
     Image image(cell * kClasses, cell, back);
     for (int c = 0; c < kClasses; ++c) {
         Painter p(image, c * cell, 0, cell / 56.0);
-        DrawTurn(p, TurnOfClass(c), Colour{20, 110, 200}, Colour{10, 50, 110});
+        DrawTurn(p, TurnOfClass(c), c, Colour{20, 110, 200}, Colour{10, 50, 110});
     }
     return image;
 }
 
 Image ManeuverMask() {
-    // The small symbol's background is left out: the mask is black under every arrow shape and
-    // white elsewhere, taken from the union of all classes' shapes.
+    // The mask of the destination flag (cell 30), the one small symbol drawn over a mask (the
+    // route list's header): black under its shape, white elsewhere.
+    constexpr int kDestinationCell = 30;
     Image shapes = ManeuverSymbols(32);
     Image image(32, 32, kWhite);
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
-            bool any = false;
-            for (int c = 0; c < 39 && !any; ++c) any = shapes.Coverage(c * 32 + x, y) >= 0.5;
-            image.Set(x, y, any ? kBlack : kWhite);
+            image.Set(x, y, shapes.Coverage(kDestinationCell * 32 + x, y) >= 0.5 ? kBlack : kWhite);
         }
     }
     return image;
@@ -450,8 +569,9 @@ Image ManeuverMask() {
 
 // --- Navigation panel pieces --------------------------------------------------------------
 
-// Crossing signs, 6 cells of 27 x 23: crossroads, T to the left, T to the right, fork,
-// roundabout, traffic lights.
+// Crossing signs, 6 cells of 27 x 23 by the crossing panel's kinds: 0 crossroads, 1 and 2
+// spare (a road to one side only), 3 a T with no road straight on, 4 straight on with a road to
+// the right, 5 straight on with a road to the left.
 Image CrossingSigns() {
     Image image(162, 23, kWhite);
     for (int c = 0; c < 6; ++c) {
@@ -462,14 +582,9 @@ Image CrossingSigns() {
         case 0: p.Rect(12.3, 8, 14.7, 19, kDark); p.Rect(8.5, 13, 18.5, 15, kDark); break;
         case 1: p.Rect(12.3, 8, 14.7, 19, kDark); p.Rect(8.5, 13, 13.5, 15, kDark); break;
         case 2: p.Rect(12.3, 8, 14.7, 19, kDark); p.Rect(13.5, 13, 18.5, 15, kDark); break;
-        case 3: p.Line(13.5, 19, 13.5, 14, 2.2, kDark); p.Line(13.5, 14, 10, 9, 2.2, kDark); p.Line(13.5, 14, 17, 9, 2.2, kDark); break;
-        case 4: p.Ring(13.5, 14, 4, 1.6, kDark); break;
-        default:
-            p.RoundRect(11, 8, 16, 20, 1.5, kDark);
-            p.Circle(13.5, 10.5, 1.3, kRed);
-            p.Circle(13.5, 14, 1.3, kYellow);
-            p.Circle(13.5, 17.5, 1.3, kGreen);
-            break;
+        case 3: p.Rect(12.3, 11, 14.7, 19, kDark); p.Rect(7.5, 9.5, 19.5, 12, kDark); break;
+        case 4: p.Rect(12.3, 8, 14.7, 19, kDark); p.Rect(13.5, 12, 19.5, 14.4, kDark); break;
+        default: p.Rect(12.3, 8, 14.7, 19, kDark); p.Rect(7.5, 12, 13.5, 14.4, kDark); break;
         }
     }
     return image;
@@ -483,10 +598,11 @@ Image FacilityRow() {
     return image;
 }
 
-// Freeway facilities, 3 cells of 24 x 24: service area, interchange, toll station.
+// Freeway facilities, 3 cells of 24 x 24 in the order of the rows' kinds: interchange,
+// service area, toll station.
 Image FacilityIcons() {
     Image image(72, 24, kWhite);
-    const int types[3] = {kPoiServiceArea, kPoiInterchange, kPoiTollStation};
+    const int types[3] = {kPoiInterchange, kPoiServiceArea, kPoiTollStation};
     for (int i = 0; i < 3; ++i) DrawPoiIcon(image, i * 24, 24, types[i]);
     return image;
 }
@@ -540,6 +656,7 @@ Image ZoomButton(bool zoomIn) {
 std::vector<Picture> AllPictures() {
     std::vector<Picture> all;
     auto add = [&](int id, const std::string& file, Image image) { all.push_back(Picture{id, file, std::move(image)}); };
+    for (Picture& pointer : PointerPictures()) all.push_back(std::move(pointer));
     add(110, "vehicle2d0.bmp", Vehicle2d(0));
     add(111, "vehicle2d1.bmp", Vehicle2d(1));
     add(112, "vehicle2d2.bmp", Vehicle2d(2));

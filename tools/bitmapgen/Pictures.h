@@ -26,6 +26,12 @@ std::vector<Picture> AllPictures();
 // The start-menu button (0 to 4, as the menu numbers its regions) whose face covers the point
 // (x, y) of the 240 x 240 menu, -1 for none.
 int StartMenuButtonAt(double x, double y);
+// The balloon's pointers, 9 x 9: 105 image and 108 mask for a balloon right of its point, 106
+// image and 107 mask for one left of it.
+std::vector<Picture> PointerPictures();
+// The compass rose (283) and its mask (284) at 200 pixels for portrait screens and at 160 for
+// landscape and square ones; the libraries' scripts name the file of their size.
+std::vector<Picture> CompassPictures();
 // The pictures of the Traditional Chinese resource libraries (the start menu and its pressed
 // buttons), the same for every screen shape.
 std::vector<Picture> LibraryPictures();

@@ -40,5 +40,9 @@ int main(int argc, char** argv) {
     if (argc >= 5 && !WriteSet(bitmapgen::LibraryPictures(), argv[3], argv[4], "The start menu's pictures")) {
         return 1;
     }
+    // The compass rose comes in one size per screen shape; each library's script names its own.
+    if (argc >= 5 && !WriteSet(bitmapgen::CompassPictures(), argv[3], nullptr, nullptr)) {
+        return 1;
+    }
     return 0;
 }

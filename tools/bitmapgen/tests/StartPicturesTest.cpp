@@ -44,6 +44,10 @@ TEST(StartPicturesTest, LibrariesHoldTheGeneratorsPictures) {
     EXPECT_EQ(pictures[1].image.Width(), 480);   // four pressed quadrants of 120
     EXPECT_EQ(pictures[2].image.Width(), 116);   // the centre's rectangle, 61, 45 to 177, 123
     EXPECT_EQ(pictures[2].image.Height(), 78);
+    const auto compass = bitmapgen::CompassPictures();
+    ASSERT_EQ(compass.size(), 4u);
+    EXPECT_EQ(compass[0].image.Width(), 200);
+    EXPECT_EQ(compass[2].image.Width(), 160);
     platform::ScopedDeviceRoot root;
     root.MakeFolder("Program Files/TarvomaQ37");
     for (const char* shape : {"P", "L", "S"}) {
@@ -54,6 +58,17 @@ TEST(StartPicturesTest, LibrariesHoldTheGeneratorsPictures) {
         HMODULE module = LoadLibraryW(Utf8ToUtf16(file).c_str());
         ASSERT_NE(module, nullptr);
         for (const auto& picture : pictures) {
+            SCOPED_TRACE(picture.file);
+            HBITMAP loaded = LoadBitmapW(module, MAKEINTRESOURCEW(picture.id));
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_EQ(bitmapgen::DifferingPixels(loaded, picture.image), 0)
+                << "regenerate with the target regenerate_bitmaps";
+            DeleteObject(loaded);
+        }
+        // The compass rose and its mask at the size of the library's screen shape.
+        const size_t first = shape[0] == 'P' ? 0 : 2;
+        for (size_t i = first; i < first + 2; ++i) {
+            const bitmapgen::Picture& picture = compass[i];
             SCOPED_TRACE(picture.file);
             HBITMAP loaded = LoadBitmapW(module, MAKEINTRESOURCEW(picture.id));
             ASSERT_NE(loaded, nullptr);
