@@ -34,8 +34,8 @@ public:
     static constexpr int kWidth = 240;
     static constexpr int kHeight = 320;
 
-    PlanViewScene() {
-        platform::StartDisplay(platform::DisplayBackend::Headless, kWidth, kHeight);
+    explicit PlanViewScene(int width = kWidth, int height = kHeight) : m_width(width), m_height(height) {
+        platform::StartDisplay(platform::DisplayBackend::Headless, width, height);
         std::size_t size = 0;
         const unsigned char* image = resources::ProgramResourceImage(size);
         platform::SetProgramResources(image, size);
@@ -62,13 +62,13 @@ public:
         return LoadProfile(text.str());
     }
     bool OpenMap(const mapwriter::MapModel& model, int withRouting = 0) {
-        const ScreenSetup screen{kWidth, kHeight, kWidth / 2, kHeight / 2};
+        const ScreenSetup screen{m_width, m_height, m_width / 2, m_height / 2};
         return mapwriter::WriteMapFile(model, u"\\map.Q37") && m_database.Open(u"\\map.Q37", screen, withRouting) == 1;
     }
     // The renderer as the application object makes it, with the view on table `table`, drawing
     // from the scene's map and view.
     void MakeRenderer(int table) {
-        m_view.SetScreenSize(kWidth, kHeight);
+        m_view.SetScreenSize(m_width, m_height);
         m_view.SetStyleTable(m_profile.GetTable(table));
         m_view.ResetLevels();
         m_renderer = std::make_unique<MapRenderer>();
@@ -94,7 +94,7 @@ public:
         window.centreX = centreX;
         window.centreY = centreY;
         window.width = static_cast<int32_t>(metres / (111320.0 * std::cos(latitude)) * 1e6);
-        window.height = static_cast<int32_t>(metres * kHeight / kWidth / 110574.0 * 1e6);
+        window.height = static_cast<int32_t>(metres * m_height / m_width / 110574.0 * 1e6);
         window.rotation = rotation;
         window.decimationStep = style->viewQueryParameter;
         window.poiLabelled = m_allLabelled.data();
@@ -108,7 +108,7 @@ public:
         m_renderer->ComposeMap(0, 1);
         const WindowDc screen(nullptr);
         const BitmapDc composite(screen.Dc(), m_renderer->m_composite.Get());
-        BitBlt(screen.Dc(), 0, 0, kWidth, kHeight, composite.Dc(), 0, 0, SRCCOPY);
+        BitBlt(screen.Dc(), 0, 0, m_width, m_height, composite.Dc(), 0, 0, SRCCOPY);
     }
     // A pixel of the base bitmap.
     COLORREF BasePixel(int x, int y) const {
@@ -116,6 +116,8 @@ public:
         return GetPixel(base.Dc(), x, y);
     }
 
+    int m_width;
+    int m_height;
     platform::ScopedDeviceRoot m_root;
     StyleProfile m_profile;
     MapDatabase m_database;
