@@ -1,6 +1,7 @@
 // One full plan-view frame (base pass and composite pass) of a dense city view at 240 x 320
 // with the standard profile, against a full-screen FillRect in the same run: the writer-made
-// city of the display tests and the demo map of Taipei, 1 km across. The frames' counter
+// city of the display tests and the demo map of Taipei, 1 km across; and the navigation-view
+// frame (base, overlay, panels) on a route over the demo map. The frames' counter
 // "per_fillrect" is their time as a multiple of the FillRect's.
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,9 @@
 
 #include "display/tests/CityMap.h"
 #include "display/tests/PlanViewScene.h"
+#include "guidance/GuidanceRecord.h"
+#include "guidance/ManeuverCodes.h"
+#include "guidance/RouteManager.h"
 #include "tools/q37-mapgen/TaiwanMapGenerator.h"
 
 namespace {
@@ -126,5 +130,119 @@ void BM_PlanViewQueryAndFrameDemoMap(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlanViewQueryAndFrameDemoMap)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The navigation-view frame on the demo map: the base pass, the composite with the route, its
+// arrows and ribbons, flags and car, and the panels (turn panel, three freeway facilities,
+// bottom panel, status icons) on the frame, at a navigation level of about 1 km across on a
+// computed route. Counters: its time as a multiple of the full-screen FillRect's and of the
+// plan-view frame (base and composite without route or car) of the same view.
+struct NavigationScene {
+    PlanViewScene scene;
+    RouteManager routes;
+    FixRecord fix{};
+    GuidanceRecord guidance{};
+    OwnedBitmap frame;
+};
+
+NavigationScene& Navigation() {
+    static std::unique_ptr<NavigationScene> scene = [] {
+        auto s = std::make_unique<NavigationScene>();
+        mapgen::GenerateOptions options;
+        options.seed = 2026;
+        options.targetLinks = 30000;
+        options.counties = {u"臺北市"};
+        mapwriter::MapModel model;
+        if (!mapgen::GenerateTaiwanMap(options, model, nullptr, nullptr)) std::abort();
+        if (!s->scene.LoadStandardProfile() || !s->scene.OpenMap(model, 1)) std::abort();
+        s->routes.SetMap(&s->scene.m_database);
+        s->routes.SetFilePath(u"\\~rtrst.tmp");
+        const int32_t ox = model.header.originX, oy = model.header.originY;
+        if (s->routes.SetStart(ox, oy, ox, oy, u"起點") != 1 ||
+            s->routes.AddDestination(ox + 25000, oy + 18000, ox + 25000, oy + 18000, u"終點") != 1 ||
+            s->routes.Compute() != 1 || s->routes.Route().stepCount < 4) {
+            std::abort();
+        }
+        ComputedRoute& route = s->routes.Route();
+        route.items[2].maneuverCode = kManeuverRight;
+        route.items[3].maneuverCode = kManeuverLeft;
+        s->routes.SetMapCentre(route.start.footX, route.start.footY);
+        ResetFixRecord(s->fix);
+        s->fix.x = route.start.footX, s->fix.y = route.start.footY;
+        s->fix.speed = 50;
+        s->fix.remainingDistance = route.totalLength;
+        s->fix.matchedRoad = route.start.linkId;
+        s->fix.matchedX = route.start.footX, s->fix.matchedY = route.start.footY;
+        ResetGuidanceRecord(s->guidance);
+        s->guidance.distance = 120;
+        s->guidance.maneuverCode = kManeuverRight;
+        s->guidance.nextLink = route.steps[3].linkId;
+        s->guidance.afterNextManeuverCode = kManeuverLeft;
+        for (int i = 0; i < 3; ++i) {
+            s->guidance.facilities[i].valid = 1;
+            s->guidance.facilities[i].distance = 1000 + 3000 * i;
+            s->guidance.facilities[i].name[0] = i == 0 ? u'圓' : u'汐';
+        }
+        s->scene.MakeRenderer(kStyleTableNav2dDay);
+        RendererSources sources = s->scene.m_renderer->Sources();
+        sources.routes = &s->routes;
+        sources.fix = &s->fix;
+        s->scene.m_renderer->SetSources(sources);
+        RendererOptions rendererOptions;
+        rendererOptions.facilityRows = 3;
+        s->scene.m_renderer->SetOptions(rendererOptions);
+        if (!s->scene.Query(6, route.start.footX, route.start.footY)) std::abort();
+        const WindowDc screen(nullptr);
+        s->frame.Reset(CreateCompatibleBitmap(screen.Dc(), PlanViewScene::kWidth, PlanViewScene::kHeight));
+        return s;
+    }();
+    return *scene;
+}
+
+double PlanFrameSeconds(NavigationScene& nav) {
+    MapRenderer& renderer = *nav.scene.m_renderer;
+    const RendererSources withRoute = renderer.Sources();
+    RendererSources plain = withRoute;
+    plain.routes = nullptr;
+    plain.fix = nullptr;
+    renderer.SetSources(plain);
+    constexpr int kRounds = 20;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+        renderer.DrawBaseMap();
+        renderer.ComposeMap(0, 0);
+    }
+    renderer.SetSources(withRoute);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRounds;
+}
+
+void BM_NavigationViewFrameDemoRoute(benchmark::State& state) {
+    NavigationScene& nav = Navigation();
+    MapRenderer& renderer = *nav.scene.m_renderer;
+    const double fill = FillRectSeconds();
+    const double plan = PlanFrameSeconds(nav);
+    const WindowDc screen(nullptr);
+    const BitmapDc frame(screen.Dc(), nav.frame.Get());
+    double frames = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        renderer.DrawBaseMap();
+        renderer.ComposeMap(1, 1);
+        {
+            const BitmapDc composite(frame.Dc(), renderer.m_composite.Get());
+            BitBlt(frame.Dc(), 0, 0, PlanViewScene::kWidth, PlanViewScene::kHeight, composite.Dc(), 0, 0, SRCCOPY);
+        }
+        renderer.DrawNavigationPanels(frame.Dc(), &nav.guidance, nullptr);
+        ++frames;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+    state.counters["per_fillrect"] = seconds / fill;
+    state.counters["per_planview"] = seconds / plan;
+    state.counters["arrows"] = renderer.m_routeShape.Count();
+}
+BENCHMARK(BM_NavigationViewFrameDemoRoute)->Unit(benchmark::kMillisecond);
 
 }  // namespace
