@@ -69,8 +69,9 @@ LONG StripTop(const MapRenderer& renderer) {
     return client.bottom - window.top - 20;
 }
 
-void BlitTinted(MapRenderer& renderer, HDC dc, const RECT& region, COLORREF colour, int divisor, int red, int green,
-                int blue) {
+// The composite's region through the canvas, changed there by `change`, to dc at the same place.
+template <typename Change>
+void BlitThroughCanvas(MapRenderer& renderer, HDC dc, const RECT& region, Change change) {
     if (!renderer.m_composite) return;
     const BitmapDc composite(dc, renderer.m_composite.Get());
     OffscreenCanvas& canvas = renderer.m_canvas;
@@ -80,7 +81,7 @@ void BlitTinted(MapRenderer& renderer, HDC dc, const RECT& region, COLORREF colo
         !canvas.CopyToCanvas(composite.Dc(), region.left, region.top, w, h)) {
         return;
     }
-    canvas.TintCanvas(colour, divisor, red, green, blue);
+    change(canvas);
     LONG usedW = 0, usedH = 0;
     HBITMAP image = canvas.DetachCanvas(&usedW, &usedH);
     if (image != nullptr) {
@@ -88,6 +89,16 @@ void BlitTinted(MapRenderer& renderer, HDC dc, const RECT& region, COLORREF colo
         BitBlt(dc, region.left, region.top, usedW, usedH, tinted.Dc(), 0, 0, SRCCOPY);
     }
     canvas.ReattachCanvas();
+}
+
+void BlitTinted(MapRenderer& renderer, HDC dc, const RECT& region, COLORREF colour, int divisor, int red, int green,
+                int blue) {
+    BlitThroughCanvas(renderer, dc, region,
+                      [&](OffscreenCanvas& canvas) { canvas.TintCanvas(colour, divisor, red, green, blue); });
+}
+
+void BlitBlended(MapRenderer& renderer, HDC dc, const RECT& region, HBITMAP blend) {
+    BlitThroughCanvas(renderer, dc, region, [&](OffscreenCanvas& canvas) { canvas.BlendCanvas(blend); });
 }
 
 void HaloText(HDC dc, const WCHAR* text, const RECT& rect, int points, int weight, COLORREF textColour,
@@ -366,19 +377,7 @@ void MapRenderer::DrawFreewayFacilities(HDC dc, const GuidanceRecord& g) {
         const int kind = FacilityKind(name);
         if (kind >= 0) {
             const RECT row{client.right - hw, bottom - h, client.right, bottom};
-            if (m_composite && h > 0) {
-                const BitmapDc composite(dc, m_composite.Get());
-                if (composite.Dc() != nullptr && m_canvas.CopyToCanvas(composite.Dc(), row.left, row.top, hw, h)) {
-                    m_canvas.BlendCanvas(m_facilityRow.Get());
-                    LONG usedW = 0, usedH = 0;
-                    HBITMAP image = m_canvas.DetachCanvas(&usedW, &usedH);
-                    if (image != nullptr) {
-                        const BitmapDc blended(dc, image);
-                        BitBlt(dc, row.left, row.top, usedW, usedH, blended.Dc(), 0, 0, SRCCOPY);
-                    }
-                    m_canvas.ReattachCanvas();
-                }
-            }
+            panel::BlitBlended(*this, dc, row, m_facilityRow.Get());
             panel::DrawTransparent(dc, m_facilityIcons.Get(), row.left + 2, row.top + 4, 24, 24, kind * 24, 0);
             const int points = rows == 0 ? 14 : rows == 1 ? 12 : 11;
             if (const WCHAR* exit = WStrStr(name, u"交流道")) name[exit - name] = 0;

@@ -29,6 +29,8 @@ LONG StripTop(const MapRenderer& renderer);
 // The composite's region copied to dc at the same place, tinted on the way.
 void BlitTinted(MapRenderer& renderer, HDC dc, const RECT& region, COLORREF colour, int divisor, int red, int green,
                 int blue);
+// The same, blended with the bitmap (see-through rows).
+void BlitBlended(MapRenderer& renderer, HDC dc, const RECT& region, HBITMAP blend);
 // The text in a font of that size and weight, as halo text; the font is made and deleted here.
 void HaloText(HDC dc, const WCHAR* text, const RECT& rect, int points, int weight, COLORREF textColour,
               COLORREF haloColour, UINT format);

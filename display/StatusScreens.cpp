@@ -89,6 +89,25 @@ CompassLayout CompassLayoutFor(int shape) {
     }
 }
 
+// A label of the library in the band and its value below it, in yellow, both on one side.
+void DrawCompassTexts(MapRenderer& renderer, HDC dc, const CompassLayout& layout, UINT labelId, const WCHAR* value,
+                      int valuePoints, UINT side) {
+    const SavedDc saved(dc);
+    SetBkMode(dc, TRANSPARENT);
+    const LONG w = renderer.ScreenWidth();
+    const LONG y0 = layout.bandTop;
+    WCHAR label[64];
+    LoadLibraryString(renderer, labelId, label, 64);
+    {
+        const OwnedFont font(CreatePointFont(dc, 8, 400));
+        const SelectedObject selected(dc, font.Get());
+        DrawColorText(dc, label, RECT{0, y0, w, y0 + 12}, kWhite, side | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    const OwnedFont font(CreatePointFont(dc, valuePoints, 600));
+    const SelectedObject selected(dc, font.Get());
+    DrawColorText(dc, value, RECT{0, y0 + 17, w, y0 + 42}, kYellow, side | DT_SINGLELINE | DT_NOPREFIX);
+}
+
 void DrawCompassPage(MapRenderer& renderer, HDC dc, const CompassLayout& layout) {
     const LONG w = renderer.ScreenWidth();
     const LONG h = renderer.ScreenHeight();
@@ -129,17 +148,6 @@ void DrawCompassRose(MapRenderer& renderer, HDC dc, const CompassLayout& layout)
             BitBlt(dc, x, y, size.cx, size.cy, roseDc.Dc(), 0, 0, SRCPAINT);
         }
     }
-    const SavedDc saved(dc);
-    SetBkMode(dc, TRANSPARENT);
-    const LONG w = renderer.ScreenWidth();
-    const LONG y0 = layout.bandTop;
-    WCHAR label[64];
-    LoadLibraryString(renderer, kStringCompassHeading, label, 64);
-    {
-        const OwnedFont font(CreatePointFont(dc, 8, 400));
-        const SelectedObject selected(dc, font.Get());
-        DrawColorText(dc, label, RECT{0, y0, w, y0 + 12}, kWhite, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
-    }
     char narrow[16];
     std::snprintf(narrow, sizeof(narrow), "%d", heading);
     WCHAR text[16] = {};
@@ -147,9 +155,7 @@ void DrawCompassRose(MapRenderer& renderer, HDC dc, const CompassLayout& layout)
     for (; narrow[n] != 0; ++n) text[n] = static_cast<unsigned char>(narrow[n]);
     text[n++] = u'°';
     text[n] = 0;
-    const OwnedFont font(CreatePointFont(dc, 14, 600));
-    const SelectedObject selected(dc, font.Get());
-    DrawColorText(dc, text, RECT{0, y0 + 17, w, y0 + 42}, kYellow, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+    DrawCompassTexts(renderer, dc, layout, kStringCompassHeading, text, 14, DT_RIGHT);
 }
 
 void DrawCompassDestination(MapRenderer& renderer, HDC dc, const CompassLayout& layout) {
@@ -169,25 +175,12 @@ void DrawCompassDestination(MapRenderer& renderer, HDC dc, const CompassLayout& 
         const LONG uy = Trunc(6 * dy / length);
         DrawSegmentArrow(dc, cx - ux, cy - uy, cx + ux, cy + uy, 24, kRed, kRed, 40, 48);
     }
-    const SavedDc saved(dc);
-    SetBkMode(dc, TRANSPARENT);
-    const LONG w = renderer.ScreenWidth();
-    const LONG y0 = layout.bandTop;
-    WCHAR label[64];
-    LoadLibraryString(renderer, kStringCompassDistance, label, 64);
-    {
-        const OwnedFont font(CreatePointFont(dc, 8, 400));
-        const SelectedObject selected(dc, font.Get());
-        DrawColorText(dc, label, RECT{0, y0, w, y0 + 12}, kWhite, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-    }
     const int metres = static_cast<int>(database->Distance(destination.snap.footX, destination.snap.footY,
                                                            routes->MapCentreX(), routes->MapCentreY()));
     WCHAR text[32] = {};
     RegistryKey registry;
     FormatDistance(registry, metres, text, 31, true);
-    const OwnedFont font(CreatePointFont(dc, 12, 600));
-    const SelectedObject selected(dc, font.Get());
-    DrawColorText(dc, text, RECT{0, y0 + 17, w, y0 + 42}, kYellow, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    DrawCompassTexts(renderer, dc, layout, kStringCompassDistance, text, 12, DT_LEFT);
 }
 
 void DrawRouteListHeader(MapRenderer& renderer, HDC dc) {

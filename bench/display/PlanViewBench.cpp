@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "display/tests/CityMap.h"
+#include "display/tests/DemoMap.h"
 #include "display/tests/PlanViewScene.h"
 #include "guidance/GuidanceRecord.h"
 #include "guidance/ManeuverCodes.h"
 #include "guidance/RouteManager.h"
-#include "tools/q37-mapgen/TaiwanMapGenerator.h"
 
 namespace {
 
@@ -44,12 +44,8 @@ BenchScene& City() {
 
 BenchScene& Demo() {
     static std::unique_ptr<BenchScene> scene = [] {
-        mapgen::GenerateOptions options;
-        options.seed = 2026;
-        options.targetLinks = 30000;
-        options.counties = {u"臺北市"};
-        mapwriter::MapModel model;
-        if (!mapgen::GenerateTaiwanMap(options, model, nullptr, nullptr)) std::abort();
+        const mapwriter::MapModel& model = citymap::DemoMapModel();
+        if (model.sections.empty()) std::abort();
         return MakeScene(model, model.header.originX, model.header.originY);
     }();
     return *scene;
@@ -151,12 +147,8 @@ struct NavigationScene {
 NavigationScene& Navigation() {
     static std::unique_ptr<NavigationScene> scene = [] {
         auto s = std::make_unique<NavigationScene>();
-        mapgen::GenerateOptions options;
-        options.seed = 2026;
-        options.targetLinks = 30000;
-        options.counties = {u"臺北市"};
-        mapwriter::MapModel model;
-        if (!mapgen::GenerateTaiwanMap(options, model, nullptr, nullptr)) std::abort();
+        const mapwriter::MapModel& model = citymap::DemoMapModel();
+        if (model.sections.empty()) std::abort();
         if (!s->scene.LoadStandardProfile() || !s->scene.OpenMap(model, 1)) std::abort();
         s->routes.SetMap(&s->scene.m_database);
         s->routes.SetFilePath(u"\\~rtrst.tmp");

@@ -9,29 +9,15 @@
 #include <string>
 
 #include "PlatformTestRoot.h"
+#include "display/tests/DemoMap.h"
 #include "display/tests/PlanViewScene.h"
 #include "engine/RoadGraph.h"
 #include "guidance/GuidanceRecord.h"
 #include "guidance/ManeuverCodes.h"
 #include "guidance/RouteManager.h"
-#include "tools/q37-mapgen/TaiwanMapGenerator.h"
 #include "wstr.h"
 
 namespace {
-
-const mapwriter::MapModel& DemoMap() {
-    static const mapwriter::MapModel model = [] {
-        mapgen::GenerateOptions options;
-        options.seed = 2026;
-        options.targetLinks = 30000;
-        options.counties = {u"臺北市"};
-        options.mapId = u"TWDEMO-TAIPEI";
-        mapwriter::MapModel m;
-        mapgen::GenerateTaiwanMap(options, m, nullptr, nullptr);
-        return m;
-    }();
-    return model;
-}
 
 // The resource library of the screen shape, loaded from a copy in the device root.
 HMODULE LoadLibraryOfShape(PlanViewScene& scene, const char* shape) {
@@ -60,7 +46,7 @@ std::vector<COLORREF> ScreenPixels(int w, int h) {
 }
 
 TEST(NavigationPictures, DemoRouteOnEveryScreenShapeByDayAndNight) {
-    const mapwriter::MapModel& model = DemoMap();
+    const mapwriter::MapModel& model = citymap::DemoMapModel();
     ASSERT_FALSE(model.sections.empty());
     struct Shape {
         const char* name;
@@ -167,20 +153,17 @@ TEST(NavigationPictures, DemoRouteOnEveryScreenShapeByDayAndNight) {
 
             // The compass screen with the heading along the first link, and the route list.
             scene.m_view.SetRotation(35);
-            renderer.DrawCompassScreen();
-            {
+            auto showComposite = [&]() {
                 const WindowDc screen(nullptr);
                 const BitmapDc composite(screen.Dc(), renderer.m_composite.Get());
                 BitBlt(screen.Dc(), 0, 0, shape.width, shape.height, composite.Dc(), 0, 0, SRCCOPY);
-            }
+            };
+            renderer.DrawCompassScreen();
+            showComposite();
             save("compass");
             scene.m_view.SetRotation(0);
             renderer.DrawRouteListScreen();
-            {
-                const WindowDc screen(nullptr);
-                const BitmapDc composite(screen.Dc(), renderer.m_composite.Get());
-                BitBlt(screen.Dc(), 0, 0, shape.width, shape.height, composite.Dc(), 0, 0, SRCCOPY);
-            }
+            showComposite();
             save("routelist");
         }
         scene.m_renderer.reset();

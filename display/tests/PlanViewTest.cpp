@@ -11,11 +11,11 @@
 #include "display/ScreenPoints.h"
 #include "display/ZoomControl.h"
 #include "display/tests/CityMap.h"
+#include "display/tests/DemoMap.h"
 #include "display/tests/PlanViewScene.h"
 #include "places/MyPoiStore.h"
 #include "settings/RegistryAccess.h"
 #include "wstr.h"
-#include "tools/q37-mapgen/TaiwanMapGenerator.h"
 
 namespace {
 
@@ -352,14 +352,8 @@ TEST(PlanViewPictures, CityAtThreeLevelsByDayAndNight) {
 
 // The demo map as the build makes it: Taipei, 30000 road links.
 TEST(PlanViewPictures, DemoMapAtThreeLevelsByDayAndNight) {
-    mapgen::GenerateOptions options;
-    options.seed = 2026;
-    options.targetLinks = 30000;
-    options.counties = {u"臺北市"};
-    options.mapId = u"TWDEMO-TAIPEI";
-    mapwriter::MapModel model;
-    std::string error;
-    ASSERT_TRUE(mapgen::GenerateTaiwanMap(options, model, nullptr, &error)) << error;
+    const mapwriter::MapModel& model = citymap::DemoMapModel();
+    ASSERT_FALSE(model.sections.empty());
     DrawPictures(model, "demo", model.header.originX, model.header.originY);
 }
 

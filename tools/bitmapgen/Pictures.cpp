@@ -423,6 +423,13 @@ void DrawTurn(Painter& p, Turn turn, int symbolClass, Colour fg, Colour edge) {
         }
     };
     auto headOf = [](Pt from, Pt to) { return std::atan2(to.y - from.y, to.x - from.x); };
+    // A raised deck 16 units wide from `deckX` with its pillars at `pillarX`, and the road on
+    // the ground at `roadX`.
+    auto deckBeside = [&](double deckX, double pillarX, double roadX) {
+        p.Rect(deckX, 4, deckX + 16, 54, kDeckGrey);
+        for (int y = 14; y < 54; y += 14) p.Rect(pillarX, y, pillarX + 4, y + 4, kDark);
+        p.Polyline({{roadX, 54}, {roadX, 4}}, kW + 2, kRoadGrey);
+    };
     switch (turn) {
     case Turn::Straight: path({{28, 50}, {28, 14}}, -M_PI / 2); break;
     case Turn::Left: path({{34, 50}, {34, 30}, {33, 25}, {29, 22}, {14, 22}}, M_PI); break;
@@ -464,9 +471,7 @@ void DrawTurn(Painter& p, Turn turn, int symbolClass, Colour fg, Colour edge) {
     }
     case Turn::GroundLevel:
         // The raised deck on the left, the arrow coming down off it onto the road below.
-        p.Rect(8, 4, 24, 54, kDeckGrey);
-        for (int y = 14; y < 54; y += 14) p.Rect(4, y, 8, y + 4, kDark);
-        p.Polyline({{40, 54}, {40, 4}}, kW + 2, kRoadGrey);
+        deckBeside(8, 4, 40);
         path({{16, 50}, {16, 36}, {40, 22}, {40, 12}}, -M_PI / 2);
         break;
     case Turn::Underpass:
@@ -529,9 +534,7 @@ void DrawTurn(Painter& p, Turn turn, int symbolClass, Colour fg, Colour edge) {
         break;
     case Turn::Elevated:
         // The deck on its pillars on the right, the arrow climbing onto it.
-        p.Rect(32, 4, 48, 54, kDeckGrey);
-        for (int y = 14; y < 54; y += 14) p.Rect(48, y, 52, y + 4, kDark);
-        p.Polyline({{14, 54}, {14, 4}}, kW + 2, kRoadGrey);
+        deckBeside(32, 48, 14);
         path({{14, 50}, {14, 36}, {40, 22}, {40, 12}}, -M_PI / 2);
         break;
     case Turn::Destination:

@@ -57,25 +57,19 @@ TEST(StartPicturesTest, LibrariesHoldTheGeneratorsPictures) {
                                    root.HostPath("Program Files/TarvomaQ37/" + file));
         HMODULE module = LoadLibraryW(Utf8ToUtf16(file).c_str());
         ASSERT_NE(module, nullptr);
-        for (const auto& picture : pictures) {
+        auto expectHeld = [&](const bitmapgen::Picture& picture) {
             SCOPED_TRACE(picture.file);
             HBITMAP loaded = LoadBitmapW(module, MAKEINTRESOURCEW(picture.id));
             ASSERT_NE(loaded, nullptr);
             EXPECT_EQ(bitmapgen::DifferingPixels(loaded, picture.image), 0)
                 << "regenerate with the target regenerate_bitmaps";
             DeleteObject(loaded);
-        }
+        };
+        for (const auto& picture : pictures) expectHeld(picture);
         // The compass rose and its mask at the size of the library's screen shape.
         const size_t first = shape[0] == 'P' ? 0 : 2;
-        for (size_t i = first; i < first + 2; ++i) {
-            const bitmapgen::Picture& picture = compass[i];
-            SCOPED_TRACE(picture.file);
-            HBITMAP loaded = LoadBitmapW(module, MAKEINTRESOURCEW(picture.id));
-            ASSERT_NE(loaded, nullptr);
-            EXPECT_EQ(bitmapgen::DifferingPixels(loaded, picture.image), 0)
-                << "regenerate with the target regenerate_bitmaps";
-            DeleteObject(loaded);
-        }
+        expectHeld(compass[first]);
+        expectHeld(compass[first + 1]);
         FreeLibrary(module);
     }
 }
