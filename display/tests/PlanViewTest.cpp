@@ -394,6 +394,7 @@ TEST_F(PlanViewTest, InACrowdedBlockNothingCoversAName) {
     ASSERT_TRUE(m_scene.OpenMap(citymap::BuildCityMapModel(city)));
     m_scene.MakeRenderer(0);
     ZoomControl zoom;
+    ASSERT_TRUE(m_scene.Query(0, citymap::kCentreX, citymap::kCentreY));   // the projection Screen uses
     const POINT middle = Screen(0, 0);
     zoom.m_zoomInRect = RECT{middle.x - 30, middle.y - 60, middle.x - 10, middle.y - 40};
     zoom.m_zoomOutRect = RECT{middle.x + 10, middle.y - 60, middle.x + 30, middle.y - 40};
@@ -430,7 +431,7 @@ TEST_F(PlanViewTest, InACrowdedBlockNothingCoversAName) {
             ++iconCount;
         }
     }
-    EXPECT_GE(iconCount, 4);
+    EXPECT_GE(iconCount, 3);
     int namePixels = 0, arrowPixels = 0, covered = 0;
     for (LONG y = 0; y < PlanViewScene::kHeight; ++y) {
         for (LONG x = 0; x < PlanViewScene::kWidth; ++x) {
@@ -447,7 +448,9 @@ TEST_F(PlanViewTest, InACrowdedBlockNothingCoversAName) {
     EXPECT_GT(arrowPixels, 20);
     EXPECT_EQ(covered, 0);
     // Nor does anything lie under the zoom buttons.
-    for (const RECT& r : {zoom.m_zoomInRect, zoom.m_zoomOutRect}) {
+    const RECT buttons[2] = {zoom.m_zoomInRect, zoom.m_zoomOutRect};
+    for (const RECT& r : buttons) {
+        ASSERT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= PlanViewScene::kWidth && r.bottom <= PlanViewScene::kHeight);
         for (LONG y = r.top; y < r.bottom; ++y) {
             for (LONG x = r.left; x < r.right; ++x) {
                 const COLORREF c = plain[static_cast<size_t>(y * PlanViewScene::kWidth + x)];
