@@ -1,6 +1,8 @@
 #pragma once
-// The demo map as the build makes it: Taipei, 30000 road links, generated once per program.
+// The demo map as the build makes it: Taipei, 30000 road links, generated once per program. Debug
+// and sanitizer builds make a smaller Taipei of the same seed, which they generate in seconds.
 
+#include "platform/tests/BuildKind.h"
 #include "tools/mapwriter/MapWriter.h"
 #include "tools/q37-mapgen/TaiwanMapGenerator.h"
 
@@ -10,7 +12,7 @@ inline const mapwriter::MapModel& DemoMapModel() {
     static const mapwriter::MapModel model = [] {
         mapgen::GenerateOptions options;
         options.seed = 2026;
-        options.targetLinks = 30000;
+        options.targetLinks = kOptimisedBuild ? 30000 : 5000;
         options.counties = {u"臺北市"};
         options.mapId = u"TWDEMO-TAIPEI";
         mapwriter::MapModel m;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/tests/BuildKind.h"
 #include "PlatformTestRoot.h"
 #include "display/tests/DemoMap.h"
 #include "display/tests/PlanViewScene.h"
@@ -54,7 +55,10 @@ TEST(NavigationPictures, DemoRouteOnEveryScreenShapeByDayAndNight) {
         int width, height, shape;
     };
     const Shape shapes[] = {{"portrait", "P", 240, 320, 0}, {"landscape", "L", 320, 240, 1}, {"square", "S", 240, 240, 2}};
-    for (const Shape& shape : shapes) {
+    // Debug and sanitizer builds draw the portrait screen only, to stay quick.
+    const size_t shapeCount = kOptimisedBuild ? 3 : 1;
+    for (size_t s = 0; s < shapeCount; ++s) {
+        const Shape& shape = shapes[s];
         SCOPED_TRACE(shape.name);
         PlanViewScene scene(shape.width, shape.height);
         ASSERT_TRUE(scene.LoadStandardProfile()) << scene.m_error;
