@@ -150,6 +150,16 @@ TEST_F(RouteOverlayTest, ArrowsRunFromTheCarToTheDestinationWhicheverWayTheLinks
         EXPECT_GT(nearBase, nearTip);
         EXPECT_GT(nearTip, 0);
         EXPECT_EQ(behind, 0);
+        // The line runs from the car to the destination: none behind the car or past the end.
+        const double sign = c.westward ? -1 : 1;
+        const POINT car = Screen(-750 * sign, 0), end = Screen(750 * sign, 0);
+        const POINT pastCar = Screen(-860 * sign, 0), pastEnd = Screen(860 * sign, 0);
+        auto lineIn = [&](POINT a, POINT b) {
+            return CountColour(RECT{std::min(a.x, b.x), a.y - 2, std::max(a.x, b.x), a.y + 3}, kRouteColour);
+        };
+        EXPECT_GT(lineIn(car, end), 100);
+        EXPECT_EQ(lineIn(Screen(-790 * sign, 0), pastCar), 0);
+        EXPECT_EQ(lineIn(Screen(790 * sign, 0), pastEnd), 0);
         RouteScene::DropRoute(m_routes);
     }
 }
