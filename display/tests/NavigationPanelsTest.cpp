@@ -279,3 +279,60 @@ TEST_F(PanelSceneTest, StatusStripShowsTheScaleOnlyWhereTheLevelWantsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PanelSceneTest, WithoutARouteTheNoRoutePanelAndWithSoundOffItsIcon) {
+    const auto empty = Frame([](HDC) {});
+    RendererOptions options = Renderer().Options();
+    options.playSound = 1;
+    Renderer().SetOptions(options);
+    const auto panels = Frame([&](HDC dc) { Renderer().DrawNavigationPanels(dc, nullptr, nullptr); });
+    // The no-route symbol at (2, 2): its inked pixels are the strip's cell 31.
+    const BitmapDc large(nullptr, Renderer().m_maneuverLarge.Get());
+    const COLORREF key = GetPixel(large.Dc(), 0, 0);
+    int inked = 0, same = 0;
+    for (int y = 0; y < 56; ++y) {
+        for (int x = 0; x < 56; ++x) {
+            const COLORREF c = GetPixel(large.Dc(), kNoRouteSymbol * 56 + x, y);
+            if (c == key) continue;
+            ++inked;
+            same += panels[static_cast<size_t>((2 + y) * 240 + 2 + x)] == c;
+        }
+    }
+    EXPECT_GT(inked, 200);
+    EXPECT_EQ(same, inked);
+    EXPECT_EQ(Differ(empty, panels, RECT{215, 1, 239, 21}) > 0, true);   // the status bar covers the top
+    const auto statusOnly = Frame([&](HDC dc) { Renderer().DrawStatusIcons(dc); });
+    options.playSound = 0;
+    Renderer().SetOptions(options);
+    const auto soundOff = Frame([&](HDC dc) {
+        Renderer().DrawStatusIcons(dc);
+        Renderer().DrawSoundOffIcon(dc);
+    });
+    EXPECT_GT(Differ(statusOnly, soundOff, RECT{215, 1, 239, 21}), 20);
+    EXPECT_EQ(Differ(statusOnly, soundOff, RECT{0, 30, 240, 320}), 0);
+}
+
+TEST_F(PanelSceneTest, DestinationArrowPointsTowardTheDestination) {
+    m_routes.SetMap(&m_scene.m_database);
+    m_routes.SetFilePath(u"\\~rtrst.tmp");
+    ASSERT_EQ(m_routes.AddDestination(AtMetres(800, 0).first, AtMetres(800, 0).second, 0, 0, u"終點"), 1);
+    m_routes.SetMapCentre(AtMetres(-300, 0).first, AtMetres(-300, 0).second);
+    const auto arrow = Frame([&](HDC dc) { Renderer().DrawDestinationArrow(dc); });
+    // Day: a grey disc at (225, 72) with a dark blue arrow pointing east, its tip right of the
+    // centre.
+    EXPECT_EQ(arrow[static_cast<size_t>((72 - 9) * 240 + 225)], RGB(200, 200, 200));
+    int right = 0, left = 0;
+    for (int y = 66; y < 79; ++y) {
+        for (int x = 214; x < 237; ++x) {
+            if (arrow[static_cast<size_t>(y * 240 + x)] != RGB(0, 0, 100)) continue;
+            (x > 225 ? right : left) += 1;
+        }
+    }
+    EXPECT_GT(right, left);
+    EXPECT_GT(right, 10);
+    m_routes.Clear();
+}
+
+}  // namespace
