@@ -18,6 +18,7 @@ class GpsManager;
 struct CrossingInfo;
 struct FixRecord;
 struct GuidanceRecord;
+struct RouteInstruction;
 class LabelOccupancy;
 class MapDatabase;
 class MyPoiStore;
@@ -181,6 +182,9 @@ public:
     // The navigation view's two screens that replace the map, drawn into the composite.
     void DrawCompassScreen();
     void DrawRouteListScreen();
+    // One row of the route list: the symbol of its manoeuvre, the road's name and place, its
+    // length and the length up to its end. A stop row stays empty.
+    void DrawRouteListRow(HDC dc, const RECT& item, const RouteInstruction& row);
     // The preview map's point.
     void DrawMarker(HDC dc, LONG x, LONG y);
 

@@ -13,6 +13,8 @@
 #include "display/StyleProfile.h"
 #include "display/ViewState.h"
 #include "engine/MapDatabase.h"
+#include "display/TextFields.h"
+#include "guidance/InstructionList.h"
 #include "guidance/ManeuverCodes.h"
 #include "guidance/RouteManager.h"
 #include "settings/DistanceText.h"
@@ -259,6 +261,51 @@ void MapRenderer::DrawRouteListScreen() {
     if (dc == nullptr) return;
     FillBackground(*this, dc);
     DrawRouteListHeader(*this, dc);
+}
+
+void MapRenderer::DrawRouteListRow(HDC dc, const RECT& item, const RouteInstruction& row) {
+    FillRect(dc, &item, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    if (row.kind != kStopRow) {
+        WCHAR place[32] = {};
+        MapDatabase* database = Database();
+        if (database != nullptr && row.county >= 0) {
+            JoinNames(database->CountyName(row.county), database->TownName(row.county, row.town), place, 32);
+        }
+        WCHAR first[72] = {};
+        WStrCopy(first, 72, row.name);
+        WStrCat(first, 72, u" ");
+        WStrCat(first, 72, place);
+        WCHAR length[32] = {}, total[32] = {}, second[72] = {};
+        RegistryKey registry;
+        FormatDistance(registry, row.length, length, 31, false);
+        FormatDistance(registry, row.cumulativeLength, total, 31, false);
+        WStrCopy(second, 72, length);
+        WStrCat(second, 72, u"/");
+        WStrCat(second, 72, total);
+        const SavedDc saved(dc);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, kBlack);
+        RECT text{item.left + 36, item.top + 4, item.right + 36, item.bottom};
+        {
+            const OwnedFont font(CreatePointFont(dc, 10, 700));
+            const SelectedObject selected(dc, font.Get());
+            DrawTextW(dc, first, -1, &text, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+        }
+        text.top += 15;
+        DrawTextW(dc, second, -1, &text, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+        if (row.maneuver != nullptr && m_maneuverMask && m_maneuverSmall) {
+            int symbol = ManeuverSymbolIndex(row.maneuver->maneuverCode);
+            if (symbol < 0) symbol = ManeuverSymbolCount();
+            const BitmapDc mask(dc, m_maneuverMask.Get());
+            const BitmapDc symbols(dc, m_maneuverSmall.Get());
+            BitBlt(dc, item.left + 2, item.top + 2, 32, 32, mask.Dc(), 0, 0, SRCAND);
+            BitBlt(dc, item.left + 2, item.top + 2, 32, 32, symbols.Dc(), symbol * 32, 0, SRCPAINT);
+        }
+    }
+    const OwnedPen pen(CreatePen(PS_SOLID, 1, RGB(180, 180, 180)));
+    const SelectedObject selected(dc, pen.Get());
+    MoveToEx(dc, item.left, item.bottom - 1, nullptr);
+    LineTo(dc, item.right, item.bottom - 1);
 }
 
 void MapRenderer::DrawMarker(HDC dc, LONG x, LONG y) {

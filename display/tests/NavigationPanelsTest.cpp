@@ -8,6 +8,7 @@
 #include "PlatformGdi.h"
 #include "display/tests/RouteScene.h"
 #include "guidance/GuidanceRecord.h"
+#include "guidance/InstructionList.h"
 #include "guidance/ManeuverCodes.h"
 #include "guidance/RouteManager.h"
 #include "wstr.h"
@@ -333,6 +334,63 @@ TEST_F(PanelSceneTest, DestinationArrowPointsTowardTheDestination) {
     EXPECT_GT(right, left);
     EXPECT_GT(right, 10);
     m_routes.Clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PanelSceneTest, RouteListRowsShowTheInstructionListsRows) {
+    InstructionList list(m_routes);
+    ManeuverItem right{0, kManeuverRight, 254, 0, 1};
+    ManeuverItem fork{0, kManeuverForkLeft, 254, 0, 1};
+    RouteInstruction road{};
+    road.kind = kRoadRow;
+    road.county = 0, road.town = 0;
+    road.length = 850, road.cumulativeLength = 1200;
+    road.maneuver = &right;
+    WStrCopy(road.name, 32, u"中山北路");
+    list.Append(road);
+    road.maneuver = &fork;
+    road.length = 2300, road.cumulativeLength = 3500;
+    WStrCopy(road.name, 32, u"民權東路");
+    list.Append(road);
+    RouteInstruction stop{};
+    stop.kind = kStopRow;
+    WStrCopy(stop.name, 32, u"終點");
+    list.Append(stop);
+    ASSERT_EQ(list.Count(), 3);
+    constexpr LONG kRow = 40;
+    const auto rows = Frame([&](HDC dc) {
+        for (int i = 0; i < list.Count(); ++i) {
+            Renderer().DrawRouteListRow(dc, RECT{0, i * kRow, 240, (i + 1) * kRow}, *list.Row(i));
+        }
+    });
+    const BitmapDc small(nullptr, Renderer().m_maneuverSmall.Get());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        // The row's symbol at (2, top + 2) is its manoeuvre's cell; the texts stand right of it.
+        const int cell = ManeuverSymbolIndex(list.Row(i)->maneuver->maneuverCode);
+        int same = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                same += rows[static_cast<size_t>((i * kRow + 2 + y) * 240 + 2 + x)] == GetPixel(small.Dc(), cell * 32 + x, y);
+            }
+        }
+        EXPECT_EQ(same, 32 * 32);
+        int text = 0;
+        for (LONG y = i * kRow + 4; y < (i + 1) * kRow - 2; ++y) {
+            for (LONG x = 36; x < 200; ++x) text += rows[static_cast<size_t>(y * 240 + x)] != RGB(255, 255, 255);
+        }
+        EXPECT_GT(text, 150);
+        EXPECT_EQ(rows[static_cast<size_t>(((i + 1) * kRow - 1) * 240 + 100)], RGB(180, 180, 180));
+    }
+    // The stop row is left empty but for its separator.
+    int inStop = 0;
+    for (LONG y = 2 * kRow; y < 3 * kRow - 1; ++y) {
+        for (LONG x = 0; x < 240; ++x) inStop += rows[static_cast<size_t>(y * 240 + x)] != RGB(255, 255, 255);
+    }
+    EXPECT_EQ(inStop, 0);
 }
 
 }  // namespace

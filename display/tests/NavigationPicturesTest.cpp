@@ -14,6 +14,8 @@
 #include "display/tests/PlanViewScene.h"
 #include "engine/RoadGraph.h"
 #include "guidance/GuidanceRecord.h"
+#include "guidance/InstructionList.h"
+#include "guidance/ManeuverClassifier.h"
 #include "guidance/ManeuverCodes.h"
 #include "guidance/RouteManager.h"
 #include "wstr.h"
@@ -71,6 +73,7 @@ TEST(NavigationPictures, DemoRouteOnEveryScreenShapeByDayAndNight) {
         const int32_t ox = model.header.originX, oy = model.header.originY;
         ASSERT_EQ(routes.SetStart(ox, oy, ox, oy, u"起點"), 1);
         ASSERT_EQ(routes.AddDestination(ox + 25000, oy + 18000, ox + 25000, oy + 18000, u"臺北市政府"), 1);
+        routes.SetManeuverClassifier(AssignManeuverCodes, nullptr);
         ASSERT_EQ(routes.Compute(), 1);
         ComputedRoute& route = routes.Route();
         ASSERT_GT(route.stepCount, 4);
@@ -168,6 +171,19 @@ TEST(NavigationPictures, DemoRouteOnEveryScreenShapeByDayAndNight) {
             scene.m_view.SetRotation(0);
             renderer.DrawRouteListScreen();
             showComposite();
+            {
+                // The rows over the header, as the list control shows them.
+                InstructionList list(routes);
+                list.Build(-1);
+                EXPECT_GT(list.Count(), 2);
+                const WindowDc screen(nullptr);
+                constexpr LONG kRowHeight = 38;
+                const LONG header = shape.height - 40;
+                for (int i = 0; i < list.Count() && (i + 1) * kRowHeight <= header; ++i) {
+                    renderer.DrawRouteListRow(screen.Dc(), RECT{0, i * kRowHeight, shape.width, (i + 1) * kRowHeight},
+                                              *list.Row(i));
+                }
+            }
             save("routelist");
         }
         scene.m_renderer.reset();

@@ -557,14 +557,16 @@ Image ManeuverSymbols(int cell) {
 }
 
 Image ManeuverMask() {
-    // The mask of the destination flag (cell 30), the one small symbol drawn over a mask (the
-    // route list's header): black under its shape, white elsewhere.
-    constexpr int kDestinationCell = 30;
+    // The small symbol's background is left out: the mask is black under every symbol's shape
+    // and white elsewhere, taken from the union of all classes' shapes, since the route list
+    // draws any of them over it.
     Image shapes = ManeuverSymbols(32);
     Image image(32, 32, kWhite);
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
-            image.Set(x, y, shapes.Coverage(kDestinationCell * 32 + x, y) >= 0.5 ? kBlack : kWhite);
+            bool any = false;
+            for (int c = 0; c < 39 && !any; ++c) any = shapes.Coverage(c * 32 + x, y) > 0.0;
+            image.Set(x, y, any ? kBlack : kWhite);
         }
     }
     return image;
