@@ -224,7 +224,7 @@ void MapRenderer::DrawBottomPanel(HDC dc, LONG roadId, LONG mx, LONG my) {
     const RECT boxA{5, ys - 21, 79, ys};
     const RECT boxB{80, ys - 21, 145, ys};
     panel::DrawTransparent(dc, m_panelIcons.Get(), 5, ys - 18, 16, 15, 0, 0);
-    panel::DrawTransparent(dc, m_panelIcons.Get(), 80, ys - 18, 15, 15, 16, 0);
+    panel::DrawTransparent(dc, m_panelIcons.Get(), 80, ys - 18, 15, 15, 15, 0);
     const RECT textA{boxA.left + 20, boxA.top + 2, boxA.right, boxA.bottom};
     const RECT textB{boxB.left + 20, boxB.top + 2, boxB.right, boxB.bottom};
     const FixRecord* fix = m_sources.fix;
