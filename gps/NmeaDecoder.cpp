@@ -1,6 +1,8 @@
 #include "gps/NmeaDecoder.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -227,23 +229,44 @@ NmeaFieldMask GsvParser::Parse(GpsFix& fix) {
     const int messages = FieldInt(t, kGsvMessagesField);
     const int message = FieldInt(t, kGsvMessageField);
     if (message == 0) return 0;
+    const size_t talker = t.TalkerIndex();
+    const TalkerMask bit = TalkerMask(1) << talker;
     NmeaFieldMask set = 0;
     if (message == 1) {
+        // A talker heard again in the sky being collected begins the next moment's sky.
+        const bool newSky = m_skyTalkers == 0 || (m_skyTalkers & bit) != 0;
+        const BYTE before = newSky ? 0 : fix.satellitesInView;
         set |= ReadFields(t, kGsvCountField, fix);
-        for (auto& satellite : fix.satellites) satellite = GpsSatellite{};
-        m_cycle = 0;
-    }
-    if (message == messages) m_cycle = 1;
-    // The record holds twelve satellites: those of messages 4 and above are not kept.
-    if (message >= 1 && message <= 3) {
-        for (size_t i = 0; i < kSatellitesPerGsv; ++i) {
-            const size_t first = kGsvFirstSatelliteField + kSatellitesPerGsv * i;
-            // A short last message has fewer than four satellites; nothing beyond its fields
-            // (the checksum least of all) becomes one.
-            if (first >= t.FieldCount()) break;
-            const size_t entry = static_cast<size_t>(message - 1) * kSatellitesPerGsv + i;
-            set |= ReadFields(t, kGsvSatelliteFields, fix, first, entry);
+        if (newSky) {
+            for (auto& satellite : fix.satellites) satellite = GpsSatellite{};
+            m_skyTalkers = 0;
+            m_skyFill = 0;
+        } else {
+            fix.satellitesInView = static_cast<BYTE>(std::min(255, before + fix.satellitesInView));
         }
+        // The group keeps room for the satellites it announces, so groups that interleave
+        // do not write over each other.
+        const size_t announced = static_cast<size_t>(fix.satellitesInView - before);
+        m_skyTalkers |= bit;
+        m_groupBase[talker] = m_skyFill;
+        m_groupEnd[talker] = announced == 0 ? std::size(fix.satellites)
+                                            : std::min(std::size(fix.satellites), m_skyFill + announced);
+        m_skyFill = m_groupEnd[talker];
+        m_openGroups |= bit;
+    }
+    if (message == messages) m_openGroups &= ~bit;
+    m_cycle = m_openGroups == 0 ? 1 : 0;
+    // The record holds twelve satellites: those beyond, or beyond the room of the group, are
+    // not kept.
+    const size_t base = m_groupBase[talker];
+    for (size_t i = 0; i < kSatellitesPerGsv; ++i) {
+        const size_t first = kGsvFirstSatelliteField + kSatellitesPerGsv * i;
+        // A short last message has fewer than four satellites; nothing beyond its fields
+        // (the checksum least of all) becomes one.
+        if (first >= t.FieldCount()) break;
+        const size_t entry = base + static_cast<size_t>(message - 1) * kSatellitesPerGsv + i;
+        if (message < 1 || entry >= m_groupEnd[talker]) break;
+        set |= ReadFields(t, kGsvSatelliteFields, fix, first, entry);
     }
     return set;
 }
@@ -266,25 +289,25 @@ NmeaDecoder::NmeaDecoder() {
 int NmeaDecoder::Decode(const char* text, size_t length, GpsFix& fix) {
     m_fieldsSet = 0;
     if (!m_tokenizer.Tokenize(text, length)) return 0;
-    if (m_tokenizer.FieldIs(0, "GPRMC")) {
+    if (m_tokenizer.SentenceIs("RMC")) {
         if (m_gsv.m_cycle == 0 && m_decodeGsvGga) return 0;
         m_sinceRmc = 0;
         m_fieldsSet = m_rmc.Parse(fix);
         return 1;
     }
-    if (m_tokenizer.FieldIs(0, "GPGSV")) {
+    if (m_tokenizer.SentenceIs("GSV")) {
         if (!m_decodeGsvGga) return 0;
         CountNonRmc();
         m_fieldsSet = m_gsv.Parse(fix);
         return m_gsv.m_cycle;
     }
-    if (m_tokenizer.FieldIs(0, "GPGGA")) {
+    if (m_tokenizer.SentenceIs("GGA")) {
         if (!m_decodeGsvGga) return 0;
         CountNonRmc();
         m_fieldsSet = m_gga.Parse(fix);
         return 1;
     }
-    if (m_tokenizer.FieldIs(0, "GPGSA")) {
+    if (m_tokenizer.SentenceIs("GSA")) {
         CountNonRmc();
         m_fieldsSet = m_gsa.Parse(fix);
         return 1;

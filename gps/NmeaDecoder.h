@@ -1,5 +1,6 @@
 #pragma once
-// Decodes accepted NMEA sentences (RMC, GSA, and while asked GSV and GGA) into a GpsFix.
+// Decodes accepted NMEA sentences (RMC, GSA, and while asked GSV and GGA) into a GpsFix, from
+// GPS receivers and from multi-constellation (GNSS) ones alike.
 
 #include <cstddef>
 
@@ -44,12 +45,25 @@ public:
     NmeaFieldMask Parse(GpsFix& fix) const;
 };
 
+// Each constellation (talker) sends a group of GSV messages of its own; the groups of one
+// moment make up one sky in the record's twelve satellite entries, in the order they come.
 class GsvParser {
 public:
     const NmeaTokenizer* m_tokenizer = nullptr;
-    // 0 from the first message of a satellite group to its last, else 1.
+    // 0 from the first message of a satellite group to its last, else 1; while the groups of
+    // several constellations interleave, 0 until every one begun has ended.
     WORD m_cycle = 1;
     NmeaFieldMask Parse(GpsFix& fix);
+
+private:
+    using TalkerMask = unsigned;
+    TalkerMask m_openGroups = 0;  // talkers whose group has begun and not ended
+    TalkerMask m_skyTalkers = 0;  // talkers whose group is part of the sky being collected
+    size_t m_skyFill = 0;         // entries the sky's groups have used so far
+    // Each talker's group: its first entry and the end of its room (all twelve until its
+    // first message says how many it has).
+    size_t m_groupBase[NmeaTokenizer::kTalkerCount] = {};
+    size_t m_groupEnd[NmeaTokenizer::kTalkerCount] = {12, 12, 12, 12, 12, 12};
 };
 
 class GgaParser {

@@ -13,6 +13,16 @@ int HexDigit(char c) {
     return -1;
 }
 
+// GP first, so a GPS-only receiver is talker 0.
+constexpr char kTalkers[NmeaTokenizer::kTalkerCount][3] = {"GP", "GN", "GL", "GA", "GB", "BD"};
+
+// The talker index of the two characters, or kTalkerCount for none of ours.
+size_t TalkerOf(const char* text) {
+    size_t i = 0;
+    while (i < NmeaTokenizer::kTalkerCount && !(text[0] == kTalkers[i][0] && text[1] == kTalkers[i][1])) ++i;
+    return i;
+}
+
 bool IsSeparator(char c) {
     return c == ',' || c == '*' || c == '\r' || c == '\n';
 }
@@ -42,7 +52,7 @@ bool NmeaTokenizer::Tokenize(const char* text, size_t length) {
     std::fill(m_text.begin(), m_text.begin() + static_cast<std::ptrdiff_t>(m_length), '\0');
     m_length = length < kTextCapacity ? length : kTextCapacity;
     std::memcpy(m_text.data(), text, m_length);
-    if (m_length < 3 || m_text[0] != '$' || m_text[1] != 'G' || m_text[2] != 'P') return false;
+    if (m_length < 3 || m_text[0] != '$' || TalkerOf(m_text.data() + 1) == kTalkerCount) return false;
 
     size_t fieldStart = 1;
     size_t star = 0;  // index of the first '*', 0 when none
@@ -95,6 +105,16 @@ bool NmeaTokenizer::FieldIs(size_t n, const char* text) const {
     size_t length = std::strlen(text);
     return m_tokens[n].length == length && std::memcmp(m_text.data() + m_tokens[n].start, text, length) == 0;
 }
+
+bool NmeaTokenizer::SentenceIs(const char* type) const {
+    constexpr size_t kTalkerLength = 2;
+    if (m_fieldCount == 0) return false;
+    size_t length = std::strlen(type);
+    return m_tokens[0].length == kTalkerLength + length &&
+           std::memcmp(m_text.data() + m_tokens[0].start + kTalkerLength, type, length) == 0;
+}
+
+size_t NmeaTokenizer::TalkerIndex() const { return TalkerOf(m_text.data() + 1); }
 
 char NmeaTokenizer::FirstChar(size_t n) const {
     if (n >= m_fieldCount || m_tokens[n].length == 0) return 0;

@@ -22,7 +22,8 @@ public:
     virtual ~NmeaTokenizer() = default;
     // XOR of the bytes after '$' up to the first '*', CR or LF.
     virtual BYTE Checksum() const;
-    // true when the text begins with "$GP", has no field over 56 characters and ends its data
+    // true when the text begins with '$' and the talker of a satellite receiver (GP, or the
+    // GNSS talkers GN, GL, GA, GB and BD), has no field over 56 characters and ends its data
     // with '*' and exactly two hexadecimal digits equal to the checksum. A rejected sentence
     // leaves the table empty.
     virtual bool Tokenize(const char* text, size_t length);
@@ -32,6 +33,11 @@ public:
     // Copies field n, terminated, into `out` (empty when the sentence has no such field).
     void Field(size_t n, char* out, size_t capacity) const;
     bool FieldIs(size_t n, const char* text) const;
+    // The identifier's sentence type after its two-letter talker: "RMC" for "GNRMC".
+    bool SentenceIs(const char* type) const;
+    // Which satellite talker sent the sentence: an index below kTalkerCount (0 for GP).
+    size_t TalkerIndex() const;
+    static constexpr size_t kTalkerCount = 6;
     char FirstChar(size_t n) const;
     size_t TokenCount() const { return m_tokenCount; }
 

@@ -52,7 +52,7 @@ TEST(NmeaDecoder, SplitAngleStaysInsideItsText) {
     }
 }
 
-TEST(NmeaDecoder, AcceptsOnlyGpSentencesWithTwoMatchingHexDigits) {
+TEST(NmeaDecoder, AcceptsSatelliteTalkersWithTwoMatchingHexDigits) {
     const std::string body = "GPRMC,152505.00,A,5547.82113,N,02334.14130,E,0.253,,091209,,,A";
     const std::string good = NmeaSentence(body);
     std::string lower = good;
@@ -77,7 +77,14 @@ TEST(NmeaDecoder, AcceptsOnlyGpSentencesWithTwoMatchingHexDigits) {
         {"one digit", oneDigit, 0},
         {"three digits", threeDigits, 0},
         {"junk after the digits", junkAfter, 0},
-        {"talker GN", NmeaSentence("GNRMC,152505.00,A,5547.82113,N,02334.14130,E,0.253,,091209,,,A"), 0},
+        {"talker GN", NmeaSentence("GNRMC,152505.00,A,5547.82113,N,02334.14130,E,0.253,,091209,,,A"), 1},
+        {"talker GL", NmeaSentence("GLGSA,A,3,65,66,,,,,,,,,,,2.0,1.0,1.7"), 1},
+        {"talker GA", NmeaSentence("GAGSA,A,3,01,02,,,,,,,,,,,2.0,1.0,1.7"), 1},
+        {"talker GB", NmeaSentence("GBGSA,A,3,01,02,,,,,,,,,,,2.0,1.0,1.7"), 1},
+        {"talker BD", NmeaSentence("BDGSA,A,3,01,02,,,,,,,,,,,2.0,1.0,1.7"), 1},
+        {"talker GX", NmeaSentence("GXRMC,152505.00,A,5547.82113,N,02334.14130,E,0.253,,091209,,,A"), 0},
+        {"proprietary", NmeaSentence("PSRFEPE,074150.799,V,,,,,"), 0},
+        {"identifier too long", NmeaSentence("GNRMCX,152505.00,A,5547.82113,N,02334.14130,E,0.253,,091209,,,A"), 0},
         {"field of 56", NmeaSentence("GPGSA,A,3," + field56), 1},
         {"field of 57", NmeaSentence("GPGSA,A,3," + field57), 0},
         {"unknown identifier", NmeaSentence("GPVTG,,T,,M,0.253,N,0.469,K,A"), 0},
@@ -161,6 +168,53 @@ TEST(NmeaDecoder, GsvGroupHoldsBackRmcOnlyWhileDecodingGsv) {
             EXPECT_EQ(fix.satellites[11].prn, 12);
         }
     }
+}
+
+// A multi-constellation receiver: the groups of each talker make up one sky, in the order
+// they come; RMC waits until every group begun has ended, also when the groups interleave.
+TEST(NmeaDecoder, GsvOfEveryConstellationMakesOneSky) {
+    const std::string gp1 = NmeaSentence("GPGSV,2,1,06,01,10,100,30,02,20,200,31,03,30,300,32,04,40,040,33");
+    const std::string gp2 = NmeaSentence("GPGSV,2,2,06,05,50,050,34,06,60,060,35");
+    const std::string gl1 = NmeaSentence("GLGSV,2,1,05,65,11,110,40,66,21,210,41,67,31,310,42,68,41,041,43");
+    const std::string gl2 = NmeaSentence("GLGSV,2,2,05,69,51,051,44");
+    const std::string bd1 = NmeaSentence("BDGSV,1,1,02,201,12,120,45,202,22,220,46");
+    const std::string rmc = NmeaSentence("GNRMC,152505.00,A,5547.82113,N,02334.14130,E,0.253,,091209,,,A");
+    struct Case {
+        const char* name;
+        std::vector<std::string> sentences;
+        std::vector<int> results;  // of each sentence, then of the RMC
+        int inView;
+        std::vector<int> prns;  // of the entries, in order
+    } cases[] = {
+        {"one group after another", {gp1, gp2, gl1, gl2, bd1}, {0, 1, 0, 1, 1, 1}, 13,
+         {1, 2, 3, 4, 5, 6, 65, 66, 67, 68, 69, 201}},
+        {"interleaved groups", {gp1, gl1, gp2, gl2}, {0, 0, 0, 1, 1}, 11, {1, 2, 3, 4, 5, 6, 65, 66, 67, 68, 69, 0}},
+        {"one group still open", {gp1, gl1, gl2}, {0, 0, 0, 0}, 11, {1, 2, 3, 4, 0, 0, 65, 66, 67, 68, 69, 0}},
+        {"the next moment begins a new sky", {gp1, gp2, gl1, gl2, gp1, gp2}, {0, 1, 0, 1, 0, 1, 1}, 6,
+         {1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NmeaDecoder decoder;
+        decoder.SetDecodeGsvGga(true);
+        GpsFix fix{};
+        std::vector<int> results;
+        for (const auto& s : c.sentences) results.push_back(decoder.Decode(s.data(), s.size(), fix));
+        results.push_back(decoder.Decode(rmc.data(), rmc.size(), fix));
+        EXPECT_EQ(results, c.results);
+        EXPECT_EQ(fix.satellitesInView, c.inView);
+        std::vector<int> prns;
+        for (const auto& satellite : fix.satellites) prns.push_back(satellite.prn);
+        EXPECT_EQ(prns, c.prns);
+    }
+    // The entries of the second group carry its own fields.
+    NmeaDecoder decoder;
+    decoder.SetDecodeGsvGga(true);
+    GpsFix fix{};
+    for (const auto& s : {gp1, gp2, gl1}) decoder.Decode(s.data(), s.size(), fix);
+    EXPECT_EQ(fix.satellites[6].elevation, 11);
+    EXPECT_EQ(fix.satellites[6].azimuth, 110);
+    EXPECT_EQ(fix.satellites[6].snr, 40);
 }
 
 TEST(NmeaDecoder, SentenceCounterStopsInsteadOfWrapping) {

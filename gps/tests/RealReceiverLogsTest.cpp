@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,13 @@ struct Expected {
     std::optional<double> lat, lon, speed, track;  // the daemon's report of the same instant
 };
 
+// An RMC sentence of any satellite talker ("$GPRMC", "$GNRMC", ...).
+bool IsRmc(const std::string& line) {
+    static const char* const kTalkers[] = {"GP", "GN", "GL", "GA", "GB", "BD"};
+    if (line.size() < 7 || line[0] != '$' || line.compare(3, 4, "RMC,") != 0) return false;
+    return std::any_of(std::begin(kTalkers), std::end(kTalkers), [&](const char* t) { return line.compare(1, 2, t) == 0; });
+}
+
 std::vector<Expected> ReadExpected(const std::string& chkPath) {
     std::ifstream in(chkPath);
     std::vector<std::string> lines;
@@ -77,7 +85,7 @@ std::vector<Expected> ReadExpected(const std::string& chkPath) {
     }
     std::vector<Expected> expected;
     for (const auto& line : lines) {
-        if (line.rfind("$GPRMC,", 0) != 0) continue;
+        if (!IsRmc(line)) continue;
         Expected e;
         e.sentence = line;
         e.fields = Split(line.substr(0, line.find('*')), ',');
@@ -114,17 +122,30 @@ TEST_F(RealReceiverLogs, PublishedFixesMatchTheDaemon) {
     std::sort(logs.begin(), logs.end());
     ASSERT_FALSE(logs.empty());
     int validCompared = 0;
+    int fixesCompared = 0;
+    int logsCompared = 0;
+    int sentencesAfterJunk = 0;
     for (const auto& log : logs) {
         SCOPED_TRACE(log.filename().string());
-        const std::vector<Expected> expected = ReadExpected(log.string() + ".chk");
+        std::ifstream in(log, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The daemon finds a sentence after junk on its line; the receiver takes only lines that
+        // begin with '$' and drops the others whole.
+        std::vector<Expected> expected;
+        for (Expected& e : ReadExpected(log.string() + ".chk")) {
+            const size_t at = bytes.find(e.sentence);
+            if (at == 0 || (at != std::string::npos && (bytes[at - 1] == '\n' || bytes[at - 1] == '\r'))) {
+                expected.push_back(std::move(e));
+            } else {
+                ++sentencesAfterJunk;
+            }
+        }
         gpstest::InstalledRoot root;
         GpsManager manager(nullptr);
         manager.SetSpeedThreshold(0);
         manager.Receiver().m_fixCallback = GpsManager::OnFixCallback;
         manager.Receiver().m_fixUser = &manager;
 
-        std::ifstream in(log, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::vector<GpsSample> published;
         for (char c : bytes) {
             manager.Receiver().FeedByte(static_cast<BYTE>(c));
@@ -148,11 +169,11 @@ TEST_F(RealReceiverLogs, PublishedFixesMatchTheDaemon) {
                 EXPECT_EQ(s.speed, 0);  // an invalid fix never moves
             }
         }
-        if (expected.empty()) {
-            EXPECT_TRUE(published.empty());  // a talker other than $GP publishes nothing
-            continue;
-        }
+        // Every log has RMC sentences, from GPS receivers and multi-constellation ones alike.
+        ASSERT_FALSE(expected.empty());
         ASSERT_EQ(validPublished.size(), valid.size());
+        ++logsCompared;
+        fixesCompared += int(valid.size());
         for (size_t i = 0; i < valid.size(); ++i) {
             const Expected& e = *valid[i];
             const GpsSample& s = validPublished[i];
@@ -181,7 +202,11 @@ TEST_F(RealReceiverLogs, PublishedFixesMatchTheDaemon) {
             }
         }
     }
+    EXPECT_EQ(logsCompared, int(logs.size()));
     EXPECT_GT(validCompared, 100);
+    std::printf("compared %d receiver logs: %d valid fixes, %d of them with the daemon's position; %d RMC sentences "
+                "left out that follow junk on their line\n",
+                logsCompared, fixesCompared, validCompared, sentencesAfterJunk);
 }
 
 }  // namespace
