@@ -179,6 +179,21 @@ int LineClassOf(const osmium::TagList& tags) {
 
 std::u16string Text(const char* utf8) { return utf8 ? Utf8ToUtf16(utf8) : std::u16string(); }
 
+// A highway that cars may not use although its kind is a road: one under construction or only
+// proposed, or one closed by its access tags (the most specific of motorcar, motor_vehicle and
+// access that the way has decides).
+bool ClosedToCars(const osmium::TagList& tags) {
+    if (tags.has_tag("highway", "construction") || tags.has_tag("highway", "proposed")) {
+        return true;
+    }
+    for (const char* key : {"motorcar", "motor_vehicle", "access"}) {
+        if (const char* value = tags[key]) {
+            return std::strcmp(value, "no") == 0 || std::strcmp(value, "private") == 0;
+        }
+    }
+    return false;
+}
+
 class Collector : public osmium::handler::Handler {
 public:
     std::vector<WayData> ways;
@@ -189,6 +204,7 @@ public:
     std::vector<std::pair<std::u16string, Point>> places;
     size_t nodes = 0;
     size_t cutWays = 0;
+    size_t viaWayRestrictions = 0;
     std::string badCoordinate;
 
     void node(const osmium::Node& n) {
@@ -242,7 +258,7 @@ public:
         const std::u16string name = Name(tags);
         const char* highway = tags["highway"];
         const bool ferry = tags.has_tag("route", "ferry");
-        const int roadClass = ferry ? kLineFerry : highway ? RoadClassOf(highway, name) : -1;
+        const int roadClass = ferry ? kLineFerry : highway && !ClosedToCars(tags) ? RoadClassOf(highway, name) : -1;
         const bool closed = !cut && nodes.front().ref() == nodes.back().ref() && points.size() >= 4;
         if (roadClass >= 0 && !(closed && tags.has_tag("area", "yes"))) {
             WayData way;
@@ -356,7 +372,7 @@ public:
             return;
         }
         RestrictionData data;
-        int froms = 0, vias = 0, tos = 0;
+        int froms = 0, vias = 0, viaWays = 0, tos = 0;
         for (const osmium::RelationMember& m : r.members()) {
             const std::string role = m.role();
             if (role == "from" && m.type() == osmium::item_type::way) {
@@ -368,14 +384,20 @@ public:
             } else if (role == "via") {
                 data.via = m.type() == osmium::item_type::node ? m.ref() : 0;
                 ++vias;
+                viaWays += m.type() == osmium::item_type::way ? 1 : 0;
             }
         }
-        // Only the common form: one from way, one via node, one to way.
+        const bool only = std::strncmp(kind, "only_", 5) == 0;
+        if (!only && std::strncmp(kind, "no_", 3) != 0) {
+            return;
+        }
+        // Only the common form: one from way, one via node, one to way. A ban through a via way
+        // (a series of turns) cannot be held by the map's pairs of links: it is counted.
         if (froms == 1 && tos == 1 && vias == 1 && data.via != 0) {
-            data.only = std::strncmp(kind, "only_", 5) == 0;
-            if (data.only || std::strncmp(kind, "no_", 3) == 0) {
-                restrictions.push_back(data);
-            }
+            data.only = only;
+            restrictions.push_back(data);
+        } else if (viaWays > 0) {
+            ++viaWayRestrictions;
         }
     }
 
@@ -898,6 +920,7 @@ bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapw
         stats->highways = collector.ways.size();
         stats->links = pieces.size();
         stats->restrictions = banCount;
+        stats->viaWayRestrictions = collector.viaWayRestrictions;
         stats->pois = collector.pois.size();
         stats->areas = collector.areas.size();
         stats->addresses = collector.addresses.size();

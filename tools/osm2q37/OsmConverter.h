@@ -1,6 +1,7 @@
 #pragma once
 // Converts an OpenStreetMap extract (.osm XML or .osm.pbf) into a routable ".Q37" map: drivable
-// highways split at their junctions into road links (class by highway kind, names from name:zh
+// highways (not those closed to cars by their access tags, under construction or proposed)
+// split at their junctions into road links (class by highway kind, names from name:zh
 // or name, one-way), turn restrictions from restriction relations, POIs by tag into category
 // tables, areas by landuse, leisure and natural, rivers and railways, the county and town
 // table from the addresses and places, house-number ranges and door-number tables from the
@@ -24,6 +25,7 @@ struct ConvertStats {
     size_t highways = 0;     // drivable highway ways used
     size_t links = 0;        // road links written
     size_t restrictions = 0;  // turn bans written
+    size_t viaWayRestrictions = 0;  // restrictions through a via way, which the map cannot hold
     size_t pois = 0;
     size_t areas = 0;
     size_t addresses = 0;     // addr:* points

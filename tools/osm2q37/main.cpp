@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
     if (stats.cutWays) {
         std::printf("%zu ways cut where their nodes are missing from the extract\n", stats.cutWays);
     }
+    if (stats.viaWayRestrictions) {
+        std::printf("%zu turn restrictions through a via way left out: the map holds bans between two links only\n",
+                    stats.viaWayRestrictions);
+    }
     if (stats.droppedLinks) {
         std::printf("%zu links left out at junctions of more than 13 links\n", stats.droppedLinks);
     }

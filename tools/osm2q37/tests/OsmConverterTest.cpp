@@ -217,6 +217,64 @@ TEST_F(OsmConverterErrors, RestrictionsOneWaysAndLoopsReachTheGraph) {
     EXPECT_NE(path(121500000, 25008000, 121522000, 25000000), "none");
 }
 
+// Ways cars may not use are no roads; the most specific access tag decides. Each case is a
+// road of its own beside an open one, in a small extract.
+TEST_F(OsmConverterErrors, RoadsClosedToCarsAreNotRoutable) {
+    struct Case {
+        const char* tags;
+        bool drivable;
+    } cases[] = {
+        {"<tag k='highway' v='residential'/>", true},
+        {"<tag k='highway' v='residential'/><tag k='access' v='no'/>", false},
+        {"<tag k='highway' v='residential'/><tag k='access' v='private'/>", false},
+        {"<tag k='highway' v='residential'/><tag k='motor_vehicle' v='no'/>", false},
+        {"<tag k='highway' v='service'/><tag k='motorcar' v='private'/>", false},
+        {"<tag k='highway' v='residential'/><tag k='access' v='destination'/>", true},
+        {"<tag k='highway' v='residential'/><tag k='access' v='no'/><tag k='motor_vehicle' v='yes'/>", true},
+        {"<tag k='highway' v='residential'/><tag k='motor_vehicle' v='no'/><tag k='motorcar' v='yes'/>", true},
+        {"<tag k='highway' v='residential'/><tag k='access' v='yes'/><tag k='motorcar' v='no'/>", false},
+        {"<tag k='highway' v='construction'/><tag k='construction' v='residential'/>", false},
+        {"<tag k='highway' v='proposed'/>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tags);
+        const std::string xml = std::string(kHeader) +
+                                "<node id='1' lat='25.0' lon='121.5'/><node id='2' lat='25.0' lon='121.51'/>"
+                                "<node id='3' lat='25.01' lon='121.51'/>\n"
+                                "<way id='10'><nd ref='1'/><nd ref='2'/><tag k='highway' v='residential'/></way>\n"
+                                "<way id='11'><nd ref='2'/><nd ref='3'/>" +
+                                c.tags + "</way>\n</osm>\n";
+        mapwriter::MapModel model;
+        osm2q37::ConvertStats stats;
+        std::string error;
+        ASSERT_TRUE(osm2q37::ConvertOsmFile(Write("access.osm", xml), {}, model, &stats, &error)) << error;
+        EXPECT_EQ(stats.highways, c.drivable ? 2u : 1u);
+        EXPECT_EQ(stats.links, c.drivable ? 2u : 1u);
+    }
+}
+
+// A restriction through a via way cannot be held by the map: it is counted, not written.
+TEST_F(OsmConverterErrors, RestrictionsThroughAViaWayAreCounted) {
+    std::string xml = std::string(kHeader) +
+                      "<node id='1' lat='25.0' lon='121.5'/><node id='2' lat='25.0' lon='121.51'/>"
+                      "<node id='3' lat='25.0' lon='121.52'/><node id='4' lat='25.01' lon='121.52'/>\n"
+                      "<way id='10'><nd ref='1'/><nd ref='2'/><tag k='highway' v='residential'/></way>\n"
+                      "<way id='11'><nd ref='2'/><nd ref='3'/><tag k='highway' v='residential'/></way>\n"
+                      "<way id='12'><nd ref='3'/><nd ref='4'/><tag k='highway' v='residential'/></way>\n";
+    xml += "<relation id='20'><member type='way' ref='10' role='from'/><member type='way' ref='11' role='via'/>"
+           "<member type='way' ref='12' role='to'/><tag k='type' v='restriction'/>"
+           "<tag k='restriction' v='no_u_turn'/></relation>\n"
+           "<relation id='21'><member type='way' ref='11' role='from'/><member type='node' ref='3' role='via'/>"
+           "<member type='way' ref='12' role='to'/><tag k='type' v='restriction'/>"
+           "<tag k='restriction' v='no_left_turn'/></relation>\n</osm>\n";
+    mapwriter::MapModel model;
+    osm2q37::ConvertStats stats;
+    std::string error;
+    ASSERT_TRUE(osm2q37::ConvertOsmFile(Write("via.osm", xml), {}, model, &stats, &error)) << error;
+    EXPECT_EQ(stats.viaWayRestrictions, 1u);
+    EXPECT_EQ(stats.restrictions, 1u);
+}
+
 // A .pbf string table may give a tag a NUL byte inside its key or value; the reader walks a tag
 // list by its NULs, so such a list once led it past the end of its buffer. The file is refused.
 TEST_F(OsmConverterErrors, ATagWithANulByteIsRefused) {
