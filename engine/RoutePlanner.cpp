@@ -109,11 +109,15 @@ PlannerOpenResult RoutePlanner::Open(PlannerInputs inputs) {
             m_farThreshold = 90000000, m_farClassLimit = roadClassCount;
             break;
     }
+    // Allocated, not filled: opening a map takes the same time whatever its size, and the
+    // stamps are cleared by the first search.
+    m_nodeCount = count;
     m_openList.reset(new (std::nothrow) int32_t[kOpenListCapacity]);
     m_nodes.reset(new (std::nothrow) NodeState[size_t(count)]);
-    m_settledBytes = size_t(count) / 8 + 1;
-    m_settled.reset(new (std::nothrow) BYTE[m_settledBytes]);
-    if (!m_openList || !m_nodes || !m_settled) {
+    m_stamps.reset(new (std::nothrow) uint32_t[size_t(count)]);
+    m_stampsCleared = false;
+    m_reachedStamp = 0;
+    if (!m_openList || !m_nodes || !m_stamps) {
         Close();
         return PlannerOpenResult::kFailed;
     }
@@ -122,8 +126,6 @@ PlannerOpenResult RoutePlanner::Open(PlannerInputs inputs) {
         Close();
         return PlannerOpenResult::kNoPathBuffer;
     }
-    std::memset(m_nodes.get(), 0xFF, sizeof(NodeState) * size_t(count));
-    std::memset(m_settled.get(), 0, m_settledBytes);
     m_result = PlanResult{};
     m_result.path = m_path.get();
     m_open = 1;
@@ -133,8 +135,12 @@ PlannerOpenResult RoutePlanner::Open(PlannerInputs inputs) {
 void RoutePlanner::Close() {
     m_openList.reset();
     m_nodes.reset();
-    m_settled.reset();
-    m_settledBytes = 0;
+    m_stamps.reset();
+    m_stampsCleared = false;
+    m_nodeCount = 0;
+    m_pairs = {};
+    m_pairIndex = {};
+    m_startLabel = -1;
     m_path.reset();
     m_avoidList.reset();
     m_avoidCapacity = 0;
@@ -238,12 +244,8 @@ PlanStatus RoutePlanner::Plan(const RoadSnap& startSnap, const RoadSnap& endSnap
     if (!m_graph->HasLinkTo(s.farNode, s.nearNode)) {
         SwapEnds(s);
     }
-    // The target is the end of the end road from which the end road can be driven.
-    if (!m_graph->HasLinkTo(e.nearNode, e.farNode)) {
-        SwapEnds(e);
-    }
-    int32_t startNode = s.nearNode;
-    const int32_t targetNode = e.nearNode;
+    SearchEnds ends{};
+    ends.startNode = s.nearNode;
     // Toward the heading node first, so a short start road is not driven back at once.
     m_headingBan = 0;
     if (RouteModeOf(avoid) != RouteMode::kAvoidMajorRoadsFreeTurns && avoid.headingNode != -1 &&
@@ -253,27 +255,37 @@ PlanStatus RoutePlanner::Plan(const RoadSnap& startSnap, const RoadSnap& endSnap
             if (s.nearNode != avoid.headingNode) {
                 SwapEnds(s);
             }
-            startNode = avoid.headingNode;
+            ends.startNode = avoid.headingNode;
             m_headingBan = 1;
             m_banReference = s;
         }
     }
-    PlanStatus result = Search(startNode, targetNode, avoid);
+    // The car comes to the start node along the start road, and leaves the end road's end
+    // node onto the end road: the turn bans hold there as at every other node.
+    ends.startLink = s.linkId;
+    ends.endLink = e.linkId;
+    m_options = avoid;  // the end costs are those of this search's options
+    ChooseEnds(e, ends);
+    PlanStatus result = RunSearch(ends, avoid);
     if (m_headingBan) {
         bool again = result != PlanStatus::kFound;
         if (!again) {
-            const int64_t length = PathLength(targetNode);
+            const int64_t length = PathLength(m_foundLabel);
             const int64_t straight = int64_t(GreatCircleDistance(s.footX, s.footY, e.footX, e.footY));
             again = length > kBanDetourLength && double(length) > kBanDetourRatio * double(straight);
         }
         if (again) {
             m_headingBan = 0;
-            result = Search(startNode, targetNode, avoid);
+            result = RunSearch(ends, avoid);
         }
     }
     if (result != PlanStatus::kFound) {
         m_result.pathCount = 0;
         return result;
+    }
+    // The end road is driven from the end node the search chose.
+    if (NodeOf(m_foundLabel) != e.nearNode) {
+        SwapEnds(e);
     }
     if (FinishPath(s, e) != PlanStatus::kFound) {
         m_result.pathCount = 0;
@@ -283,6 +295,47 @@ PlanStatus RoutePlanner::Plan(const RoadSnap& startSnap, const RoadSnap& endSnap
     m_result.end = e;
     KeepOptions(avoid);
     return PlanStatus::kFound;
+}
+
+void RoutePlanner::ChooseEnds(const RoadSnap& e, SearchEnds& ends) const {
+    // Either end from which the end road can be driven toward the other; of the two, the one
+    // that gives the cheaper whole route, with the part of the end road up to the end point.
+    RoadNode ends2[2];
+    const int32_t nodes[2] = {e.nearNode, e.farNode};
+    const bool read = m_graph->ReadNode(nodes[0], &ends2[0]) && m_graph->ReadNode(nodes[1], &ends2[1]);
+    ends.targetCount = 0;
+    float share[2] = {0.0f, 0.0f};
+    if (read) {
+        const float d0 = PlaneDistance(ends2[0].x, ends2[0].y, e.footX, e.footY);
+        const float d1 = PlaneDistance(ends2[1].x, ends2[1].y, e.footX, e.footY);
+        if (d0 + d1 > 0.0f) {
+            share[0] = d0 / (d0 + d1);
+            share[1] = d1 / (d0 + d1);
+        }
+    }
+    for (int i = 0; i < 2 && read; ++i) {
+        const RoadNode& from = ends2[i];
+        const RoadLink* onward = nullptr;
+        for (int k = 0; k < from.UsableLinks() && onward == nullptr; ++k) {
+            const RoadLink& link = from.links[size_t(k)];
+            if (link.neighbour == nodes[1 - i] && link.linkId == e.linkId) {
+                onward = &link;
+            }
+        }
+        if (onward == nullptr) {
+            continue;
+        }
+        const float part = float(RoadGraph::LinkLength(onward->lengthAndClass)) * share[i];
+        ends.targets[ends.targetCount] = nodes[i];
+        ends.rest[ends.targetCount] = TruncateToInt32(LinkCost(RoadGraph::LinkClass(onward->lengthAndClass), part, e.linkId));
+        ++ends.targetCount;
+    }
+    if (ends.targetCount == 0) {
+        // Neither end leads onto the end road by its own link: the far end, as it stands.
+        ends.targets[0] = e.farNode;
+        ends.rest[0] = 0;
+        ends.targetCount = 1;
+    }
 }
 
 PlanStatus RoutePlanner::SameLinkRoute(RoadSnap s, RoadSnap e, const AvoidDescriptor& avoid) {
@@ -318,45 +371,180 @@ void RoutePlanner::KeepOptions(const AvoidDescriptor& avoid) {
 }
 
 int32_t RoutePlanner::CostOf(int32_t node) const {
-    if (!m_open || node < 0 || node >= m_graph->NodeCount()) {
+    if (!m_open || node < 0 || node >= m_nodeCount || !m_stampsCleared) {
         return -1;
     }
-    return m_nodes[size_t(node)].cost;
+    int32_t best = IsReached(node) ? m_nodes[size_t(node)].cost : -1;
+    for (const PairLabel& pair : m_pairs) {
+        if (pair.node == node && (best == -1 || pair.state.cost < best)) {
+            best = pair.state.cost;
+        }
+    }
+    return best;
+}
+
+void RoutePlanner::PrepareLabels() {
+    // A new stamp leaves every label of the last search unreached.
+    if (!m_stampsCleared || m_reachedStamp >= 0xFFFFFFF0u) {
+        std::memset(m_stamps.get(), 0, sizeof(uint32_t) * size_t(m_nodeCount));
+        m_stampsCleared = true;
+        m_reachedStamp = 0;
+    }
+    m_reachedStamp += 2;
+    ResetPairs();
+    m_bansApply = m_restrictions != nullptr && m_restrictions->IsLoaded() && m_restrictions->PairCount() > 0 &&
+                  RouteModeOf(m_options) != RouteMode::kAvoidMajorRoadsFreeTurns;
+}
+
+void RoutePlanner::ResetPairs() {
+    for (const PairLabel& pair : m_pairs) {
+        m_pairIndex[pair.slot] = -1;
+    }
+    m_pairs.clear();
+}
+
+bool RoutePlanner::HasBans(int32_t link) const { return m_restrictions->FindFirst(link) != -1; }
+
+namespace {
+
+uint32_t PairHash(int32_t node, int32_t link) {
+    uint64_t key = (uint64_t(uint32_t(node)) << 32) | uint32_t(link);
+    key *= 0x9E3779B97F4A7C15ull;
+    return uint32_t(key >> 32);
+}
+
+}  // namespace
+
+int32_t RoutePlanner::PairLabelOf(int32_t node, int32_t link, bool create) {
+    if (m_pairIndex.empty()) {
+        if (!create) {
+            return -1;
+        }
+        m_pairIndex.assign(1024, -1);
+    }
+    uint32_t mask = uint32_t(m_pairIndex.size() - 1);
+    for (uint32_t slot = PairHash(node, link) & mask;; slot = (slot + 1) & mask) {
+        const int32_t found = m_pairIndex[slot];
+        if (found == -1) {
+            if (!create) {
+                return -1;
+            }
+            // The labels stay within int32 and the index at most half full.
+            if (int64_t(m_nodeCount) + int64_t(m_pairs.size()) >= std::numeric_limits<int32_t>::max()) {
+                return -1;
+            }
+            if ((m_pairs.size() + 1) * 2 > m_pairIndex.size()) {
+                std::vector<int32_t> larger(m_pairIndex.size() * 2, -1);
+                const uint32_t largerMask = uint32_t(larger.size() - 1);
+                for (size_t i = 0; i < m_pairs.size(); ++i) {
+                    PairLabel& pair = m_pairs[i];
+                    uint32_t to = PairHash(pair.node, pair.banLink) & largerMask;
+                    while (larger[to] != -1) {
+                        to = (to + 1) & largerMask;
+                    }
+                    larger[to] = int32_t(i);
+                    pair.slot = to;
+                }
+                m_pairIndex.swap(larger);
+                return PairLabelOf(node, link, create);
+            }
+            m_pairIndex[slot] = int32_t(m_pairs.size());
+            m_pairs.push_back(PairLabel{node, link, NodeState{-1, -1, -1}, slot, false});
+            return m_nodeCount + int32_t(m_pairs.size() - 1);
+        }
+        const PairLabel& pair = m_pairs[size_t(found)];
+        if (pair.node == node && pair.banLink == link) {
+            return m_nodeCount + found;
+        }
+    }
+}
+
+void RoutePlanner::MarkSettled(int32_t label) {
+    if (label < m_nodeCount) {
+        m_stamps[size_t(label)] = m_reachedStamp + 1;
+    } else {
+        m_pairs[size_t(label - m_nodeCount)].settled = true;
+    }
 }
 
 PlanStatus RoutePlanner::Search(int32_t startNode, int32_t targetNode, const AvoidDescriptor& options) {
+    const SearchEnds ends{startNode, -1, {targetNode, -1}, {0, 0}, 1, -1};
+    return RunSearch(ends, options);
+}
+
+PlanStatus RoutePlanner::RunSearch(const SearchEnds& ends, const AvoidDescriptor& options) {
     if (!m_open) {
         return PlanStatus::kNoPath;
     }
-    const int32_t count = m_graph->NodeCount();
     m_options = options;
-    std::memset(m_settled.get(), 0, m_settledBytes);
-    std::memset(m_nodes.get(), 0xFF, sizeof(NodeState) * size_t(count));
+    PrepareLabels();
     m_openCount = 0;
     m_settledCount = 0;
+    m_startLabel = -1;
+    m_foundLabel = -1;
     RoadNode node;
-    if (!m_graph->ReadNode(startNode, &node)) {
+    if (!m_graph->ReadNode(ends.startNode, &node)) {
         return PlanStatus::kUnreachable;
     }
     m_startX = node.x, m_startY = node.y;
-    if (!m_graph->ReadNode(targetNode, &node)) {
+    if (!m_graph->ReadNode(ends.targets[0], &node)) {
         return PlanStatus::kUnreachable;
     }
     m_targetX = node.x, m_targetY = node.y;
-    m_nodes[size_t(startNode)].cost = 0;
-    OpenPush(startNode);
-    for (;;) {
-        const int32_t u = OpenPop();
-        if (u < 0) {
-            return PlanStatus::kUnreachable;
+    // The start's label is that of the link it is reached by when bans leave that link.
+    int32_t start = ends.startNode;
+    if (BansApply() && ends.startLink != -1 && HasBans(ends.startLink)) {
+        start = PairLabelOf(ends.startNode, ends.startLink, true);
+        if (start < 0) {
+            return PlanStatus::kNoPath;
         }
-        MarkSettled(u);
-        ++m_settledCount;
-        if (IsSettled(targetNode)) {
-            return BuildPath(startNode, targetNode);
-        }
-        Expand(u);
+    } else {
+        m_stamps[size_t(start)] = m_reachedStamp;
     }
+    State(start) = NodeState{-1, -1, 0};
+    m_startLabel = start;
+    OpenPush(start);
+    // The cheapest whole route found so far: its end label and its cost with the rest of the way.
+    int64_t best = -1;
+    bool resolved[2] = {false, false};  // the first legal arrival at each target is its cheapest
+    for (;;) {
+        const int32_t label = OpenPop();
+        if (label < 0) {
+            break;
+        }
+        const int32_t cost = State(label).cost;
+        if (best >= 0 && cost >= best) {
+            break;  // nothing left can end cheaper
+        }
+        MarkSettled(label);
+        ++m_settledCount;
+        const int32_t u = NodeOf(label);
+        bool allResolved = true;
+        for (int32_t i = 0; i < ends.targetCount; ++i) {
+            if (u == ends.targets[i] && !resolved[i]) {
+                // Turning onto the end road from the link the target was reached by.
+                resolved[i] = ends.endLink == -1 || label < m_nodeCount ||
+                              !m_restrictions->IsForbidden(m_pairs[size_t(label - m_nodeCount)].banLink, ends.endLink);
+                if (resolved[i] && (best < 0 || int64_t(cost) + ends.rest[i] < best)) {
+                    best = int64_t(cost) + ends.rest[i];
+                    m_foundLabel = label;
+                }
+            }
+            allResolved = allResolved && resolved[i];
+        }
+        if (best >= 0 && (allResolved || best <= cost)) {
+            break;
+        }
+        // A pair label whose node was settled by its every-turn label leads nowhere new.
+        if (label >= m_nodeCount && IsSettled(u)) {
+            continue;
+        }
+        Expand(label);
+    }
+    if (m_foundLabel < 0) {
+        return PlanStatus::kUnreachable;
+    }
+    return BuildPath(m_foundLabel);
 }
 
 float RoutePlanner::LinkCost(uint32_t roadClass, float length, int32_t linkId) const {
@@ -379,7 +567,8 @@ float RoutePlanner::LinkCost(uint32_t roadClass, float length, int32_t linkId) c
     return cost;
 }
 
-void RoutePlanner::Expand(int32_t u) {
+void RoutePlanner::Expand(int32_t label) {
+    const int32_t u = NodeOf(label);
     RoadNode node;
     if (!m_graph->ReadNode(u, &node)) {
         return;
@@ -394,37 +583,50 @@ void RoutePlanner::Expand(int32_t u) {
     if (toStart > m_farThreshold && toTarget > m_farThreshold) {
         classLimit = m_farClassLimit;
     }
-    const NodeState& from = m_nodes[size_t(u)];
-    const bool restricted = m_restrictions != nullptr && m_restrictions->IsLoaded() && RouteModeOf(m_options) != RouteMode::kAvoidMajorRoadsFreeTurns &&
-                            from.arrivalLink != -1;
-    const int32_t nodeCount = m_graph->NodeCount();
+    const NodeState from = State(label);
+    // Only a pair label's link has bans: an every-turn label may leave by any link.
+    const int32_t banLink = label < m_nodeCount ? -1 : m_pairs[size_t(label - m_nodeCount)].banLink;
     for (int i = 0; i < node.UsableLinks(); ++i) {
         const RoadLink& link = node.links[size_t(i)];
         const int32_t v = link.neighbour;
-        if (v < 0 || v >= nodeCount || IsSettled(v)) {
+        if (v < 0 || v >= m_nodeCount) {
             continue;
+        }
+        if (IsSettled(v)) {
+            continue;  // reached as cheaply with every turn open
         }
         const uint32_t roadClass = RoadGraph::LinkClass(link.lengthAndClass);
         if (roadClass <= 8 && int64_t(roadClass) > classLimit) {
             continue;
         }
-        if (restricted && m_restrictions->IsForbidden(from.arrivalLink, link.linkId)) {
+        if (banLink != -1 && m_restrictions->IsForbidden(banLink, link.linkId)) {
             continue;
         }
         if (m_headingBan && u == m_banReference.nearNode && v == m_banReference.farNode) {
             continue;
         }
+        int32_t to = v;
+        if (BansApply() && HasBans(link.linkId)) {
+            to = PairLabelOf(v, link.linkId, true);
+            if (to < 0 || IsSettled(to)) {
+                continue;
+            }
+        }
         const float length = static_cast<float>(RoadGraph::LinkLength(link.lengthAndClass));
         const int32_t t = SaturatedCost(int64_t(from.cost) + TruncateToInt32(LinkCost(roadClass, length, link.linkId)));
-        NodeState& to = m_nodes[size_t(v)];
-        if (to.cost == -1 || t < to.cost) {
-            to.predecessor = u;
-            to.arrivalLink = link.linkId;
-            if (to.cost == -1) {
-                to.cost = t;
-                OpenPush(v);  // a full list leaves the node unqueued with its cost
+        const bool reached = to < m_nodeCount ? IsReached(to) : State(to).cost != -1;
+        NodeState& state = State(to);
+        if (!reached || t < state.cost) {
+            state.predecessor = label;
+            state.arrivalLink = link.linkId;
+            if (!reached) {
+                if (to < m_nodeCount) {
+                    m_stamps[size_t(to)] = m_reachedStamp;
+                }
+                state.cost = t;
+                OpenPush(to);  // a full list leaves the label unqueued with its cost
             } else {
-                OpenLower(v, t);
+                OpenLower(to, t);
             }
         }
     }
@@ -436,7 +638,7 @@ int RoutePlanner::OpenFind(int32_t cost) const {
     int hi = m_openCount - 1;
     while (lo <= hi) {
         const int mid = (lo + hi) / 2;
-        if (cost < m_nodes[size_t(m_openList[size_t(mid)])].cost) {
+        if (cost < State(m_openList[size_t(mid)]).cost) {
             lo = mid + 1;
         } else {
             hi = mid - 1;
@@ -445,53 +647,53 @@ int RoutePlanner::OpenFind(int32_t cost) const {
     return lo;
 }
 
-bool RoutePlanner::OpenPush(int32_t node) {
+bool RoutePlanner::OpenPush(int32_t label) {
     if (m_openCount >= kOpenListCapacity) {
         return false;
     }
-    // In front of equal costs, so equal-cost nodes leave in the order they came.
-    const int position = OpenFind(m_nodes[size_t(node)].cost);
+    // In front of equal costs, so equal-cost labels leave in the order they came.
+    const int position = OpenFind(State(label).cost);
     int32_t* list = m_openList.get();
     std::memmove(list + position + 1, list + position, sizeof(int32_t) * size_t(m_openCount - position));
-    list[position] = node;
+    list[position] = label;
     ++m_openCount;
     return true;
 }
 
 int32_t RoutePlanner::OpenPop() { return m_openCount == 0 ? -1 : m_openList[size_t(--m_openCount)]; }
 
-void RoutePlanner::OpenLower(int32_t node, int32_t newCost) {
-    NodeState& state = m_nodes[size_t(node)];
+void RoutePlanner::OpenLower(int32_t label, int32_t newCost) {
+    NodeState& state = State(label);
     int position = OpenFind(state.cost);
     int32_t* list = m_openList.get();
-    while (position < m_openCount && list[position] != node && m_nodes[size_t(list[position])].cost == state.cost) {
+    while (position < m_openCount && list[position] != label && State(list[position]).cost == state.cost) {
         ++position;
     }
-    if (position >= m_openCount || list[position] != node) {
+    if (position >= m_openCount || list[position] != label) {
         return;  // not queued (the list was full when it was reached)
     }
     state.cost = newCost;
-    if (position == m_openCount - 1 || m_nodes[size_t(list[position + 1])].cost < newCost) {
+    if (position == m_openCount - 1 || State(list[position + 1]).cost < newCost) {
         return;
     }
-    // Behind every entry of equal or higher cost, so it leaves before the nodes of equal cost.
+    // Behind every entry of equal or higher cost, so it leaves before the labels of equal cost.
     int last = position + 1;
-    while (last < m_openCount && m_nodes[size_t(list[last])].cost >= newCost) {
+    while (last < m_openCount && State(list[last]).cost >= newCost) {
         ++last;
     }
     std::memmove(list + position, list + position + 1, sizeof(int32_t) * size_t(last - 1 - position));
-    list[last - 1] = node;
+    list[last - 1] = label;
 }
 
-PlanStatus RoutePlanner::BuildPath(int32_t start, int32_t target) {
+PlanStatus RoutePlanner::BuildPath(int32_t target) {
     int32_t count = 0;
-    for (int32_t n = target;; n = m_nodes[size_t(n)].predecessor) {
+    for (int32_t n = target;; n = State(n).predecessor) {
         if (n == -1 || count >= kPathCapacity) {
             m_result.pathCount = 0;
             return PlanStatus::kNoPath;
         }
         ++count;
-        if (n == start) {
+        if (n == m_startLabel) {
             break;
         }
     }
@@ -501,37 +703,47 @@ PlanStatus RoutePlanner::BuildPath(int32_t start, int32_t target) {
     }
     int32_t n = target;
     for (int32_t i = count - 1; i >= 0; --i) {
-        m_path[size_t(i)] = RouteStep{n, m_nodes[size_t(n)].arrivalLink, 0};
-        n = m_nodes[size_t(n)].predecessor;
+        m_path[size_t(i)] = RouteStep{NodeOf(n), State(n).arrivalLink, 0};
+        n = State(n).predecessor;
     }
     m_result.path = m_path.get();
     m_result.pathCount = count;
     return PlanStatus::kFound;
 }
 
-int32_t RoutePlanner::NodeLength(int32_t from, int32_t to) const {
+int32_t RoutePlanner::NodeLength(int32_t from, int32_t to, int32_t linkId) const {
     RoadNode node;
     if (!m_graph->ReadNode(from, &node)) {
         return 0;
     }
+    // Several roads may join the same two nodes: the one driven gives the length.
+    int32_t first = -1;
     for (int i = 0; i < node.UsableLinks(); ++i) {
-        if (node.links[size_t(i)].neighbour == to) {
-            return int32_t(RoadGraph::LinkLength(node.links[size_t(i)].lengthAndClass));
+        const RoadLink& link = node.links[size_t(i)];
+        if (link.neighbour != to) {
+            continue;
+        }
+        if (link.linkId == linkId) {
+            return int32_t(RoadGraph::LinkLength(link.lengthAndClass));
+        }
+        if (first < 0) {
+            first = int32_t(RoadGraph::LinkLength(link.lengthAndClass));
         }
     }
-    return 0;
+    return first < 0 ? 0 : first;
 }
 
 int64_t RoutePlanner::PathLength(int32_t target) const {
     int64_t length = 0;
-    int32_t steps = 0;
-    for (int32_t n = target; n >= 0 && steps < m_graph->NodeCount(); ++steps) {
-        const int32_t previous = m_nodes[size_t(n)].predecessor;
-        if (previous < 0) {
+    int64_t steps = 0;
+    const int64_t labels = int64_t(m_nodeCount) + int64_t(m_pairs.size());
+    for (int32_t n = target; n >= 0 && steps < labels; ++steps) {
+        const NodeState& state = State(n);
+        if (state.predecessor < 0) {
             break;
         }
-        length += NodeLength(previous, n);
-        n = previous;
+        length += NodeLength(NodeOf(state.predecessor), NodeOf(n), state.arrivalLink);
+        n = state.predecessor;
     }
     return length;
 }
@@ -557,7 +769,7 @@ PlanStatus RoutePlanner::FinishPath(const RoadSnap& s, const RoadSnap& e) {
     }
     m_path[0].length = 0;
     for (int32_t i = 1; i < count; ++i) {
-        m_path[size_t(i)].length = NodeLength(m_path[size_t(i - 1)].nodeId, m_path[size_t(i)].nodeId);
+        m_path[size_t(i)].length = NodeLength(m_path[size_t(i - 1)].nodeId, m_path[size_t(i)].nodeId, m_path[size_t(i)].linkId);
     }
     m_result.path = m_path.get();
     m_result.pathCount = count;

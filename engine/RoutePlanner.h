@@ -1,13 +1,16 @@
 #pragma once
 // The route planner: puts map positions on the road network and finds the cheapest path over
 // the road graph with a Dijkstra search whose link costs depend on the road class, the route
-// mode, the map kind, the roads to avoid and the learned-road table. All search memory is
-// allocated at open and reused by every search.
+// mode, the map kind, the roads to avoid and the learned-road table, and which obeys the turn
+// bans also where the route leaves the start road and turns onto the end road. The search
+// memory is allocated at open and reused by every search; only the labels of turn bans grow,
+// at the first searches that meet them.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/FuzzyLearningDb.h"
 #include "engine/MapRecords.h"
@@ -83,7 +86,8 @@ public:
     // The search alone, from node to node: kFound with the path in the result, kUnreachable, or
     // kNoPath when the path does not fit the buffer.
     PlanStatus Search(int32_t startNode, int32_t targetNode, const AvoidDescriptor& options);
-    // Cost of a node after the last search, -1 when never reached.
+    // Cheapest cost of a node after the last search (over every way it was reached by), -1
+    // when never reached.
     int32_t CostOf(int32_t node) const;
     // Cost of driving a link under the current options (before truncation to an integer).
     float LinkCost(uint32_t roadClass, float length, int32_t linkId) const;
@@ -92,29 +96,73 @@ public:
     int32_t SettledCount() const { return m_settledCount; }
 
 private:
+    // A search label: how a node was reached. Every node has one label for the ways in that
+    // leave it every turn; a node reached by a link that turn bans start from has a label of
+    // its own for that link (a pair label), so a banned turn never hides the legal way on.
     struct NodeState {
-        int32_t predecessor;
-        int32_t arrivalLink;
+        int32_t predecessor;  // label the node was reached from, -1 for the start
+        int32_t arrivalLink;  // link by which it was reached, -1 for the start
         int32_t cost;
     };
     static_assert(sizeof(NodeState) == 12);
+    struct PairLabel {
+        int32_t node;
+        int32_t banLink;  // the link whose bans apply on leaving the node
+        NodeState state;
+        uint32_t slot;  // its place in the pair index
+        bool settled;
+    };
+    // What one search looks for: up to two target nodes, each with the cost of the rest of the
+    // way from it, and the link the route turns onto there (-1 for none).
+    struct SearchEnds {
+        int32_t startNode;
+        int32_t startLink;  // link by which the start node is reached, -1 for none
+        int32_t targets[2];
+        int32_t rest[2];
+        int32_t targetCount;
+        int32_t endLink;
+    };
 
-    void Expand(int32_t node);
-    PlanStatus BuildPath(int32_t start, int32_t target);
+    PlanStatus RunSearch(const SearchEnds& ends, const AvoidDescriptor& options);
+    void Expand(int32_t label);
+    void PrepareLabels();
+    void ResetPairs();
+    // The pair label of (node, link), made when `create`; -1 when there is none or no room.
+    int32_t PairLabelOf(int32_t node, int32_t link, bool create);
+    bool BansApply() const { return m_bansApply; }
+    bool HasBans(int32_t link) const;
+    NodeState& State(int32_t label) {
+        return label < m_nodeCount ? m_nodes[size_t(label)] : m_pairs[size_t(label - m_nodeCount)].state;
+    }
+    const NodeState& State(int32_t label) const {
+        return label < m_nodeCount ? m_nodes[size_t(label)] : m_pairs[size_t(label - m_nodeCount)].state;
+    }
+    int32_t NodeOf(int32_t label) const {
+        return label < m_nodeCount ? label : m_pairs[size_t(label - m_nodeCount)].node;
+    }
+    bool IsReached(int32_t node) const { return m_stamps[size_t(node)] >= m_reachedStamp; }
+    bool IsSettled(int32_t label) const {
+        return label < m_nodeCount ? m_stamps[size_t(label)] == m_reachedStamp + 1
+                                   : m_pairs[size_t(label - m_nodeCount)].settled;
+    }
+    void MarkSettled(int32_t label);
+    PlanStatus BuildPath(int32_t targetLabel);
     PlanStatus FinishPath(const RoadSnap& start, const RoadSnap& end);
-    int64_t PathLength(int32_t target) const;
+    int64_t PathLength(int32_t targetLabel) const;
     PlanStatus SameLinkRoute(RoadSnap start, RoadSnap end, const AvoidDescriptor& avoid);
     bool PrepareAvoidList(const AvoidDescriptor& avoid);
     void KeepOptions(const AvoidDescriptor& avoid);
     bool IsAvoided(int32_t linkId) const;
-    bool IsSettled(int32_t node) const { return (m_settled[size_t(node) / 8] >> (node % 8)) & 1; }
-    void MarkSettled(int32_t node) { m_settled[size_t(node) / 8] |= BYTE(1u << (node % 8)); }
-    // Open list: node indices by descending cost, the cheapest last.
+    // The end road's ends to aim for, each with the cost of driving on to the end point.
+    void ChooseEnds(const RoadSnap& end, SearchEnds& ends) const;
+    // Open list: labels by descending cost, the cheapest last.
     int OpenFind(int32_t cost) const;
-    bool OpenPush(int32_t node);
+    bool OpenPush(int32_t label);
     int32_t OpenPop();
-    void OpenLower(int32_t node, int32_t newCost);
-    int32_t NodeLength(int32_t from, int32_t to) const;
+    void OpenLower(int32_t label, int32_t newCost);
+    // Length of the link `linkId` from one node to the other (the first link between them when
+    // none has that id), 0 when there is none.
+    int32_t NodeLength(int32_t from, int32_t to, int32_t linkId) const;
 
     const RoadGraph* m_graph = nullptr;
     int32_t m_open = 0;
@@ -125,9 +173,21 @@ private:
     PlannerInputs::RoadLength m_roadLength;
     PlannerInputs::NearestRoad m_nearestRoad;
     PlanResult m_result{};
+    int32_t m_nodeCount = 0;
+    // Per node: its label and a search stamp. The stamps say which labels belong to the search
+    // under way (reached, or reached and settled), so no search has to clear the table; they
+    // are cleared once, at the first search, and again only when the stamps run out.
     std::unique_ptr<NodeState[]> m_nodes;
-    std::unique_ptr<BYTE[]> m_settled;
-    size_t m_settledBytes = 0;
+    std::unique_ptr<uint32_t[]> m_stamps;
+    bool m_stampsCleared = false;
+    uint32_t m_reachedStamp = 0;  // settled is one more
+    // Pair labels of the search under way and their index by (node, link); made only where
+    // turn bans apply, and kept for the next search.
+    std::vector<PairLabel> m_pairs;
+    std::vector<int32_t> m_pairIndex;  // open addressing; -1 empty
+    bool m_bansApply = false;
+    int32_t m_startLabel = -1;
+    int32_t m_foundLabel = -1;  // the target's label the last search ended at
     int32_t m_settledCount = 0;
     int32_t m_startX = 0, m_startY = 0;
     int32_t m_targetX = 0, m_targetY = 0;

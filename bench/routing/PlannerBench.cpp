@@ -1,6 +1,7 @@
 // The planner's search against Boost Graph's Dijkstra on a generated grid of 202,500 nodes with
 // the same link costs; both answer the same start-target pairs in the same run, and the
-// combined benchmark reports the planner's time as a ratio to Dijkstra's.
+// combined benchmark reports the planner's time as a ratio to Dijkstra's. The same grid with
+// turn bans at a third of its nodes times the search that labels the banned arrivals.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 
 #include "engine/RoadGraph.h"
 #include "engine/RoutePlanner.h"
+#include "engine/TurnRestrictionTable.h"
 #include "engine/tests/PlannerOracle.h"
 
 namespace {
@@ -43,6 +45,29 @@ Setup& Shared() {
     static Setup setup;
     return setup;
 }
+
+struct BannedSetup {
+    Setup& plain = Shared();
+    std::vector<uint8_t> banBlock;
+    TurnRestrictionTable bans;
+    RoutePlanner planner;
+
+    BannedSetup() : banBlock(mapwriter::BuildTurnRestrictionBlock(RandomTurnBans(plain.net.nodes, 7, 3))) {
+        bans.Load(banBlock.data(), banBlock.size());
+        planner.Open(PlannerInputs{.graph = &plain.graph, .restrictions = &bans, .mapKind = MapKind{9}, .roadClassCount = 11});
+    }
+};
+
+void BM_PlannerSearchWithBans(benchmark::State& state) {
+    static BannedSetup s;
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& [start, target] = s.plain.pairs[i++ % s.plain.pairs.size()];
+        benchmark::DoNotOptimize(s.planner.Search(start, target, s.plain.options));
+    }
+    state.counters["bans"] = s.bans.PairCount();
+}
+BENCHMARK(BM_PlannerSearchWithBans)->Unit(benchmark::kMillisecond);
 
 void BM_PlannerSearch(benchmark::State& state) {
     Setup& s = Shared();

@@ -1,7 +1,9 @@
 #pragma once
 // A generated road network written by the map writer, and Boost Graph's Dijkstra over the same
 // directed links with the planner's own link costs: the oracle for the planner's exact searches
-// (no class limits, no heading ban, no learned roads, no forbidden turns).
+// (no class limits, no heading ban, no learned roads, no forbidden turns). With forbidden turns,
+// the same Dijkstra over the line graph: the links are its vertices and the turns allowed
+// between them its edges.
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "engine/RoutePlanner.h"
+#include "engine/TurnRestrictionTable.h"
 #include "tools/mapwriter/RoadGraphWriter.h"
 
 struct OracleNetwork {
@@ -112,5 +115,109 @@ public:
 
 private:
     Graph m_graph;
+    std::vector<int64_t> m_distance;
+};
+
+// Random turn bans on a network: at about one node in `every`, the turn from one of the links
+// that reach it onto one of the others that leave it.
+inline std::vector<mapwriter::TurnBan> RandomTurnBans(const std::vector<mapwriter::GraphNode>& nodes, uint32_t seed,
+                                                      int every) {
+    std::vector<std::vector<int32_t>> arriving(nodes.size());
+    for (const mapwriter::GraphNode& n : nodes) {
+        for (const mapwriter::GraphLink& l : n.links) {
+            arriving[size_t(l.neighbour)].push_back(l.linkId);
+        }
+    }
+    std::mt19937 random(seed);
+    std::vector<mapwriter::TurnBan> bans;
+    for (size_t v = 0; v < nodes.size(); ++v) {
+        if (random() % uint32_t(every) != 0 || arriving[v].empty() || nodes[v].links.empty()) {
+            continue;
+        }
+        const int32_t from = arriving[v][random() % arriving[v].size()];
+        const int32_t to = nodes[v].links[random() % nodes[v].links.size()].linkId;
+        if (from != to) {
+            bans.push_back(mapwriter::TurnBan{uint32_t(from), uint32_t(to)});
+        }
+    }
+    return bans;
+}
+
+class LineGraphOracle {
+public:
+    using Graph = DijkstraOracle::Graph;
+
+    // Vertex 0 stands for the start; every link record is a vertex of its own, and an edge from
+    // one link to a link that leaves the node it leads to is a turn the bans allow (turning
+    // back along the same road too), weighted with the cost of the link turned onto.
+    LineGraphOracle(const RoadGraph& graph, const TurnRestrictionTable& bans, const RoutePlanner& planner)
+        : m_nodeCount(graph.NodeCount()), m_first(size_t(graph.NodeCount()) + 1, 0) {
+        RoadNode node;
+        for (int32_t u = 0; u < m_nodeCount; ++u) {
+            m_first[size_t(u) + 1] = m_first[size_t(u)] + (graph.ReadNode(u, &node) ? node.UsableLinks() : 0);
+        }
+        m_links.resize(size_t(m_first.back()));
+        for (int32_t u = 0; u < m_nodeCount; ++u) {
+            if (!graph.ReadNode(u, &node)) {
+                continue;
+            }
+            for (int k = 0; k < node.UsableLinks(); ++k) {
+                const RoadLink& l = node.links[size_t(k)];
+                Link& link = m_links[size_t(m_first[size_t(u)] + k)];
+                link.from = u;
+                link.to = l.neighbour;
+                link.id = l.linkId;
+                link.cost = int64_t(int32_t(planner.LinkCost(RoadGraph::LinkClass(l.lengthAndClass),
+                                                             float(RoadGraph::LinkLength(l.lengthAndClass)), l.linkId)));
+            }
+        }
+        m_graph = Graph(m_links.size() + 1);
+        for (size_t e = 0; e < m_links.size(); ++e) {
+            const Link& in = m_links[e];
+            if (in.to < 0 || in.to >= m_nodeCount) {
+                continue;
+            }
+            for (int32_t f = m_first[size_t(in.to)]; f < m_first[size_t(in.to) + 1]; ++f) {
+                const Link& out = m_links[size_t(f)];
+                if (bans.IsForbidden(in.id, out.id)) {
+                    continue;
+                }
+                boost::add_edge(e + 1, size_t(f) + 1, out.cost, m_graph);
+            }
+        }
+        m_distance.resize(m_links.size() + 1);
+    }
+    // Cheapest cost from `start` (reached by no link: every way out is open) to `target`; -1
+    // when none.
+    int64_t Cost(int32_t start, int32_t target) {
+        if (start == target) {
+            return 0;
+        }
+        boost::clear_out_edges(0, m_graph);
+        for (int32_t f = m_first[size_t(start)]; f < m_first[size_t(start) + 1]; ++f) {
+            if (m_links[size_t(f)].to >= 0 && m_links[size_t(f)].to < m_nodeCount) {
+                boost::add_edge(0, size_t(f) + 1, m_links[size_t(f)].cost, m_graph);
+            }
+        }
+        boost::dijkstra_shortest_paths(m_graph, boost::vertex(0, m_graph), boost::distance_map(m_distance.data()));
+        int64_t best = -1;
+        for (size_t e = 0; e < m_links.size(); ++e) {
+            const int64_t d = m_distance[e + 1];
+            if (m_links[e].to == target && d != std::numeric_limits<int64_t>::max() && (best < 0 || d < best)) {
+                best = d;
+            }
+        }
+        return best;
+    }
+
+private:
+    struct Link {
+        int32_t from = -1, to = -1, id = -1;
+        int64_t cost = 0;
+    };
+    Graph m_graph;
+    int32_t m_nodeCount;
+    std::vector<int32_t> m_first;  // first link record of each node
+    std::vector<Link> m_links;
     std::vector<int64_t> m_distance;
 };

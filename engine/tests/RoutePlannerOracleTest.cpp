@@ -6,6 +6,7 @@
 
 #include "engine/RoadGraph.h"
 #include "engine/RoutePlanner.h"
+#include "engine/TurnRestrictionTable.h"
 #include "engine/tests/PlannerOracle.h"
 #include "platform/tests/BuildKind.h"
 
@@ -75,6 +76,67 @@ TEST(RoutePlannerOracleTest, ExactSearchesCostWhatDijkstraFinds) {
     for (const OracleCase& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectPlannerMatchesDijkstra(c, 11);
+    }
+}
+
+// With turn bans at one node in three (or every node), the search costs what the line graph's
+// Dijkstra finds, and its path turns no banned turn; route mode 2 ignores the bans and costs
+// what the plain Dijkstra finds.
+TEST(RoutePlannerOracleTest, WithTurnBansSearchesCostWhatTheLineGraphFinds) {
+    struct BanCase {
+        const char* name;
+        int w, h;
+        int32_t mapKind;
+        int every;  // a ban at about one node in this many
+        uint32_t seed;
+    };
+    const BanCase cases[] = {
+        {"table A, bans at a third of the nodes", 30, 30, 9, 3, 21},
+        {"table B, bans at every node", 24, 24, 1, 1, 22},
+        {"narrow grid, bans at a third", 120, 3, 9, 3, 23},
+    };
+    for (const BanCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OracleNetwork net = MakeOracleGrid(c.w, c.h, c.seed);
+        const std::vector<uint8_t> banBlock = mapwriter::BuildTurnRestrictionBlock(RandomTurnBans(net.nodes, c.seed, c.every));
+        RoadGraph graph;
+        ASSERT_EQ(graph.Attach(net.block.data(), net.block.size()), 1);
+        TurnRestrictionTable bans;
+        ASSERT_EQ(bans.Load(banBlock.data(), banBlock.size()), 1);
+        ASSERT_GT(bans.PairCount(), 0);
+        RoutePlanner planner;
+        ASSERT_EQ(planner.Open(PlannerInputs{.graph = &graph, .restrictions = &bans, .mapKind = MapKind{c.mapKind}, .roadClassCount = 11}),
+                  PlannerOpenResult::kOpened);
+        std::mt19937 random(c.seed + 1);
+        const int32_t n = graph.NodeCount();
+        int detours = 0;  // pairs whose cheapest way differs from the one without bans
+        for (const int32_t mode : {0, 2, 3}) {
+            SCOPED_TRACE(mode);
+            const AvoidDescriptor options{mode, nullptr, 0, -1};
+            ASSERT_EQ(planner.Search(0, 0, options), PlanStatus::kFound);
+            LineGraphOracle lineGraph(graph, bans, planner);
+            DijkstraOracle plain(graph, planner);
+            for (int p = 0; p < 16; ++p) {
+                const int32_t start = int32_t(random() % uint32_t(n));
+                const int32_t target = int32_t(random() % uint32_t(n));
+                plain.Run(start);
+                const int64_t free = plain.CostTo(target);
+                const int64_t expected = mode == 2 ? free : lineGraph.Cost(start, target);
+                detours += expected != free ? 1 : 0;
+                const PlanStatus result = planner.Search(start, target, options);
+                if (expected < 0) {
+                    EXPECT_EQ(result, PlanStatus::kUnreachable) << start << " -> " << target;
+                    continue;
+                }
+                ASSERT_EQ(result, PlanStatus::kFound) << start << " -> " << target;
+                EXPECT_EQ(planner.CostOf(target), expected) << start << " -> " << target;
+                const PlanResult& r = planner.Result();
+                for (int32_t i = 2; i < r.pathCount && mode != 2; ++i) {
+                    EXPECT_EQ(bans.IsForbidden(r.path[i - 1].linkId, r.path[i].linkId), 0) << start << " -> " << target;
+                }
+            }
+        }
+        EXPECT_GT(detours, 0);  // the bans change some answers
     }
 }
 

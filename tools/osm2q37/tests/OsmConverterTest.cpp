@@ -160,8 +160,8 @@ protected:
 
 const char kHeader[] = "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6' generator='test'>\n";
 
-// A crossing whose left turn from the west into the north road is forbidden: the route takes
-// the detour over the east; a one-way detour is driven only its own way; a loop road stays.
+// A crossing whose left turn from the west into the north road is forbidden: the route turns
+// back at the next junction east; a one-way detour is driven only its own way; a loop road stays.
 TEST_F(OsmConverterErrors, RestrictionsOneWaysAndLoopsReachTheGraph) {
     const auto node = [](int id, double lat, double lon) {
         return "<node id='" + std::to_string(id) + "' lat='" + std::to_string(lat) + "' lon='" + std::to_string(lon) + "'/>\n";
@@ -203,8 +203,9 @@ TEST_F(OsmConverterErrors, RestrictionsOneWaysAndLoopsReachTheGraph) {
         }
         return names;
     };
-    // West to north: not left at the crossing, but east and up the detour.
-    EXPECT_EQ(path(121492000, 25000000, 121500000, 25008000), "West East Detour North");
+    // West to north: not left at the crossing, but east, back from the next junction and
+    // right: shorter than up the detour.
+    EXPECT_EQ(path(121492000, 25000000, 121500000, 25008000), "West East East North");
     // North to east: straight down and left is allowed; the one-way detour is not driven backwards.
     EXPECT_EQ(path(121500000, 25008000, 121508000, 25000000), "North East");
     // A bridge is told to guidance by the road attribute byte.
