@@ -143,178 +143,123 @@ TEST_F(RoutePlannerTest, ForbiddenTurnIsObeyedByEveryModeButTwo) {
     }
 }
 
+// Networks for the real-road cases: the path nodes expected (empty: no route), and a step
+// whose link and length are checked.
+struct RealRoadFixture {
+    TestNetwork net;
+    RoadSnap start{}, end{};
+    std::vector<int32_t> expected;
+    int lengthStep = -1;
+    int lengthRoad = -1;
+    int32_t length = 0;
+};
+
+// A start road S-A and, east of A, the one-way block A-B-C-A. With `endAtA`, the end road A-T
+// leaves A and the turn onto it from the start road is banned; else the end road D-T lies
+// beyond A-D, and the turn from the start road onto A-D is banned.
+RealRoadFixture BlockNet(bool endAtA) {
+    RealRoadFixture f;
+    const int s = f.net.AddNode(kX0, kY0), a = f.net.AddNode(kX0 + 1000, kY0);
+    const int b = f.net.AddNode(kX0 + 2000, kY0), c = f.net.AddNode(kX0 + 2000, kY0 - 1000);
+    const int d = f.net.AddNode(kX0 + 1000, kY0 + 1000), t = f.net.AddNode(kX0 + 1000, kY0 + 2000);
+    const int sa = f.net.AddRoad(s, a, 100), ad = f.net.AddRoad(a, d, 100);
+    f.net.AddRoad(a, b, 100, 7, 1);
+    f.net.AddRoad(b, c, 100, 7, 1);
+    f.net.AddRoad(c, a, 150, 7, 1);
+    const int dt = f.net.AddRoad(d, t, 100);
+    f.net.bans = {{sa, ad}};
+    f.net.Build();
+    f.start = SnapOn(f.net, sa, a);
+    f.end = endAtA ? SnapOn(f.net, ad, a) : SnapOn(f.net, dt, d);
+    f.expected = endAtA ? std::vector<int32_t>{s, a, b, c, a, d} : std::vector<int32_t>{s, a, b, c, a, d, t};
+    return f;
+}
+
+// S-A, then A-T direct or A-B-T, and the end road T-U: the turn at A from the start road onto
+// A-T, or the turn at T from A-T onto the end road, is banned; without the way over B no route
+// is legal.
+RealRoadFixture CornerNet(bool banAtStart, bool withDetour = true) {
+    RealRoadFixture f;
+    const int s = f.net.AddNode(kX0, kY0), a = f.net.AddNode(kX0 + 1000, kY0);
+    const int b = f.net.AddNode(kX0 + 2000, kY0), t = f.net.AddNode(kX0 + 1000, kY0 + 1000);
+    const int u = f.net.AddNode(kX0 + 1000, kY0 + 2000);
+    const int sa = f.net.AddRoad(s, a, 100), at = f.net.AddRoad(a, t, 100);
+    if (withDetour) {
+        f.net.AddRoad(a, b, 100);
+        f.net.AddRoad(b, t, 150);
+    }
+    const int tu = f.net.AddRoad(t, u, 100);
+    f.net.bans = {banAtStart ? std::pair{sa, at} : std::pair{at, tu}};
+    f.net.Build();
+    f.start = SnapOn(f.net, sa, a);
+    f.end = SnapOn(f.net, tu, t);
+    if (withDetour) {
+        f.expected = {s, a, b, t, u};
+    }
+    return f;
+}
+
+// S-A, then A-Q 100 m and A-P `toP` m; the end road P-Q of 1000 m (one-way from P with
+// `oneWay`) holds the end point 30% of the way from P.
+RealRoadFixture EndRoadNet(uint32_t toP, int oneWay) {
+    RealRoadFixture f;
+    const int s = f.net.AddNode(kX0, kY0), a = f.net.AddNode(kX0 + 1000, kY0);
+    const int q = f.net.AddNode(kX0 + 2000, kY0), p = f.net.AddNode(kX0 + 2000, kY0 + 1000);
+    const int sa = f.net.AddRoad(s, a, 100);
+    f.net.AddRoad(a, q, 100);
+    f.net.AddRoad(a, p, toP);
+    const int pq = f.net.AddRoad(p, q, 1000, 7, oneWay);
+    f.net.Build();
+    f.start = SnapOn(f.net, sa, a);
+    f.end = SnapOn(f.net, pq, p, 0.3f);
+    // Via P: toP + 300; via Q: 100 + 700.
+    const bool viaQ = oneWay == 0 && 100 + 700 < toP + 300;
+    f.expected = viaQ ? std::vector<int32_t>{s, a, q, p} : std::vector<int32_t>{s, a, p, q};
+    f.lengthStep = 3, f.lengthRoad = pq, f.length = 1000;
+    return f;
+}
+
+// Two roads join A and B: the first listed is 268 m of class 8 (twice as dear), the second
+// 189 m; the route drives the second.
+RealRoadFixture ParallelNet() {
+    RealRoadFixture f;
+    const int s = f.net.AddNode(kX0, kY0), a = f.net.AddNode(kX0 + 1000, kY0);
+    const int b = f.net.AddNode(kX0 + 2000, kY0), t = f.net.AddNode(kX0 + 3000, kY0);
+    const int sa = f.net.AddRoad(s, a, 100);
+    f.net.AddRoad(a, b, 268, 8);
+    const int second = f.net.AddRoad(a, b, 189, 7);
+    const int bt = f.net.AddRoad(b, t, 100);
+    f.net.Build();
+    f.start = SnapOn(f.net, sa, a);
+    f.end = SnapOn(f.net, bt, b);
+    f.expected = {s, a, b, t};
+    f.lengthStep = 2, f.lengthRoad = second, f.length = 189;
+    return f;
+}
+
 // Real-road cases: a turn ban that leaves only the way around the block (through one node
-// twice; where a road allows it, turning back at the next junction is such a way too), bans on the turns off the start road and onto the end road, an end road whose near
-// end is the long way round, and parallel roads between the same two nodes.
+// twice; where a road allows it, turning back at the next junction is such a way too), bans on
+// the turns off the start road and onto the end road, an end road whose near end is the long
+// way round, and parallel roads between the same two nodes.
 TEST_F(RoutePlannerTest, BansDetoursEndRoadsAndParallelRoads) {
-    struct Fixture {
-        TestNetwork net;
-        RoadSnap start{}, end{};
-        std::vector<int32_t> expected;  // path nodes; empty: no route
-        int lengthStep = -1;            // a step whose link and length are checked
-        int lengthRoad = -1;
-        int32_t length = 0;
-    };
-    using Build = Fixture (*)();
     struct Case {
         const char* name;
-        Build build;
+        RealRoadFixture (*build)();
     };
     const Case cases[] = {
-        {"around the block through the banned node again",
-         [] {
-             // S-A, then the left turn at A onto A-D is banned; A-B-C-A is a block of one-way
-             // roads east of A.
-             Fixture f;
-             const int s = f.net.AddNode(kX0, kY0), a = f.net.AddNode(kX0 + 1000, kY0);
-             const int b = f.net.AddNode(kX0 + 2000, kY0), c = f.net.AddNode(kX0 + 2000, kY0 - 1000);
-             const int d = f.net.AddNode(kX0 + 1000, kY0 + 1000), t = f.net.AddNode(kX0 + 1000, kY0 + 2000);
-             const int sa = f.net.AddRoad(s, a, 100), ad = f.net.AddRoad(a, d, 100);
-             f.net.AddRoad(a, b, 100, 7, 1);
-             f.net.AddRoad(b, c, 100, 7, 1);
-             f.net.AddRoad(c, a, 150, 7, 1);
-             const int dt = f.net.AddRoad(d, t, 100);
-             f.net.bans = {{sa, ad}};
-             f.net.Build();
-             f.start = SnapOn(f.net, sa, a);
-             f.end = SnapOn(f.net, dt, d);
-             f.expected = {s, a, b, c, a, d, t};
-             return f;
-         }},
-        {"no banned turn off the start road",
-         [] {
-             Fixture f;
-             const int s = f.net.AddNode(kX0, kY0), a = f.net.AddNode(kX0 + 1000, kY0);
-             const int b = f.net.AddNode(kX0 + 2000, kY0), t = f.net.AddNode(kX0 + 1000, kY0 + 1000);
-             const int u = f.net.AddNode(kX0 + 1000, kY0 + 2000);
-             const int sa = f.net.AddRoad(s, a, 100), at = f.net.AddRoad(a, t, 100);
-             f.net.AddRoad(a, b, 100);
-             f.net.AddRoad(b, t, 150);
-             const int tu = f.net.AddRoad(t, u, 100);
-             f.net.bans = {{sa, at}};
-             f.net.Build();
-             f.start = SnapOn(f.net, sa, a);
-             f.end = SnapOn(f.net, tu, t);
-             f.expected = {s, a, b, t, u};
-             return f;
-         }},
-        {"no banned turn onto the end road",
-         [] {
-             Fixture f;
-             const int s = f.net.AddNode(kX0, kY0), a = f.net.AddNode(kX0 + 1000, kY0);
-             const int b = f.net.AddNode(kX0 + 2000, kY0), t = f.net.AddNode(kX0 + 1000, kY0 + 1000);
-             const int u = f.net.AddNode(kX0 + 1000, kY0 + 2000);
-             const int sa = f.net.AddRoad(s, a, 100), at = f.net.AddRoad(a, t, 100);
-             f.net.AddRoad(a, b, 100);
-             f.net.AddRoad(b, t, 150);
-             const int tu = f.net.AddRoad(t, u, 100);
-             f.net.bans = {{at, tu}};
-             f.net.Build();
-             f.start = SnapOn(f.net, sa, a);
-             f.end = SnapOn(f.net, tu, t);
-             f.expected = {s, a, b, t, u};
-             return f;
-         }},
-        {"banned turn from the start road straight onto the end road",
-         [] {
-             // Start and end roads meet at A; the only other way is the one-way ring A-B-C-A.
-             Fixture f;
-             const int s = f.net.AddNode(kX0, kY0), a = f.net.AddNode(kX0 + 1000, kY0);
-             const int b = f.net.AddNode(kX0 + 2000, kY0), c = f.net.AddNode(kX0 + 2000, kY0 - 1000);
-             const int t = f.net.AddNode(kX0 + 1000, kY0 + 1000);
-             const int sa = f.net.AddRoad(s, a, 100), at = f.net.AddRoad(a, t, 100);
-             f.net.AddRoad(a, b, 100, 7, 1);
-             f.net.AddRoad(b, c, 100, 7, 1);
-             f.net.AddRoad(c, a, 100, 7, 1);
-             f.net.bans = {{sa, at}};
-             f.net.Build();
-             f.start = SnapOn(f.net, sa, a);
-             f.end = SnapOn(f.net, at, a);
-             f.expected = {s, a, b, c, a, t};
-             return f;
-         }},
-        {"a ban with no legal way round",
-         [] {
-             Fixture f;
-             const int s = f.net.AddNode(kX0, kY0), a = f.net.AddNode(kX0 + 1000, kY0);
-             const int t = f.net.AddNode(kX0 + 1000, kY0 + 1000), u = f.net.AddNode(kX0 + 1000, kY0 + 2000);
-             const int sa = f.net.AddRoad(s, a, 100), at = f.net.AddRoad(a, t, 100);
-             const int tu = f.net.AddRoad(t, u, 100);
-             f.net.bans = {{sa, at}};
-             f.net.Build();
-             f.start = SnapOn(f.net, sa, a);
-             f.end = SnapOn(f.net, tu, t);
-             return f;
-         }},
-        {"the far end of the end road is the cheaper",
-         [] {
-             // The end point lies 30% of the way from P to Q; P is 3000 m away, Q 100 m.
-             Fixture f;
-             const int s = f.net.AddNode(kX0, kY0), a = f.net.AddNode(kX0 + 1000, kY0);
-             const int q = f.net.AddNode(kX0 + 2000, kY0), p = f.net.AddNode(kX0 + 2000, kY0 + 1000);
-             const int sa = f.net.AddRoad(s, a, 100);
-             f.net.AddRoad(a, q, 100);
-             f.net.AddRoad(a, p, 3000);
-             const int pq = f.net.AddRoad(p, q, 1000);
-             f.net.Build();
-             f.start = SnapOn(f.net, sa, a);
-             f.end = SnapOn(f.net, pq, p, 0.3f);
-             f.expected = {s, a, q, p};
-             f.lengthStep = 3, f.lengthRoad = pq, f.length = 1000;
-             return f;
-         }},
-        {"the near end stays when it is the cheaper",
-         [] {
-             Fixture f;
-             const int s = f.net.AddNode(kX0, kY0), a = f.net.AddNode(kX0 + 1000, kY0);
-             const int q = f.net.AddNode(kX0 + 2000, kY0), p = f.net.AddNode(kX0 + 2000, kY0 + 1000);
-             const int sa = f.net.AddRoad(s, a, 100);
-             f.net.AddRoad(a, q, 100);
-             f.net.AddRoad(a, p, 400);
-             const int pq = f.net.AddRoad(p, q, 1000);
-             f.net.Build();
-             f.start = SnapOn(f.net, sa, a);
-             f.end = SnapOn(f.net, pq, p, 0.3f);
-             f.expected = {s, a, p, q};
-             return f;
-         }},
-        {"a one-way end road is driven its own way",
-         [] {
-             Fixture f;
-             const int s = f.net.AddNode(kX0, kY0), a = f.net.AddNode(kX0 + 1000, kY0);
-             const int q = f.net.AddNode(kX0 + 2000, kY0), p = f.net.AddNode(kX0 + 2000, kY0 + 1000);
-             const int sa = f.net.AddRoad(s, a, 100);
-             f.net.AddRoad(a, q, 100);
-             f.net.AddRoad(a, p, 3000);
-             const int pq = f.net.AddRoad(p, q, 1000, 7, 1);  // only from P to Q
-             f.net.Build();
-             f.start = SnapOn(f.net, sa, a);
-             f.end = SnapOn(f.net, pq, p, 0.3f);
-             f.expected = {s, a, p, q};
-             return f;
-         }},
-        {"parallel roads: the step has the length of the one driven",
-         [] {
-             // Two roads join A and B: the first listed is 268 m of class 8 (twice as dear), the
-             // second 189 m.
-             Fixture f;
-             const int s = f.net.AddNode(kX0, kY0), a = f.net.AddNode(kX0 + 1000, kY0);
-             const int b = f.net.AddNode(kX0 + 2000, kY0), t = f.net.AddNode(kX0 + 3000, kY0);
-             const int sa = f.net.AddRoad(s, a, 100);
-             f.net.AddRoad(a, b, 268, 8);
-             const int second = f.net.AddRoad(a, b, 189, 7);
-             const int bt = f.net.AddRoad(b, t, 100);
-             f.net.Build();
-             f.start = SnapOn(f.net, sa, a);
-             f.end = SnapOn(f.net, bt, b);
-             f.expected = {s, a, b, t};
-             f.lengthStep = 2, f.lengthRoad = second, f.length = 189;
-             return f;
-         }},
+        {"around the block through the banned node again", [] { return BlockNet(false); }},
+        {"banned turn from the start road straight onto the end road", [] { return BlockNet(true); }},
+        {"no banned turn off the start road", [] { return CornerNet(true); }},
+        {"no banned turn onto the end road", [] { return CornerNet(false); }},
+        {"a ban with no legal way round", [] { return CornerNet(true, false); }},
+        {"the far end of the end road is the cheaper", [] { return EndRoadNet(3000, 0); }},
+        {"the near end stays when it is the cheaper", [] { return EndRoadNet(400, 0); }},
+        {"a one-way end road is driven its own way", [] { return EndRoadNet(3000, 1); }},
+        {"parallel roads: the step has the length of the one driven", ParallelNet},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f = c.build();
+        RealRoadFixture f = c.build();
         ASSERT_TRUE(Open(f.net));
         const PlanStatus result = Planner().Plan(f.start, f.end, Mode(0));
         if (f.expected.empty()) {
@@ -334,7 +279,7 @@ TEST_F(RoutePlannerTest, BansDetoursEndRoadsAndParallelRoads) {
         // Mode 2 drives through banned turns.
         if (!f.net.bans.empty()) {
             ASSERT_EQ(Planner().Plan(f.start, f.end, Mode(2)), PlanStatus::kFound);
-            EXPECT_LE(PathNodes().size(), f.expected.size());
+            EXPECT_LT(PathNodes().size(), f.expected.size());
         }
     }
 }

@@ -149,6 +149,13 @@ protected:
         std::ofstream(path) << text;
         return path;
     }
+    // Converts `xml`, written as `name`; the test fails where it cannot.
+    osm2q37::ConvertStats ConvertText(const std::string& name, const std::string& xml, mapwriter::MapModel& model) {
+        osm2q37::ConvertStats stats;
+        std::string error;
+        EXPECT_TRUE(osm2q37::ConvertOsmFile(Write(name, xml), {}, model, &stats, &error)) << error;
+        return stats;
+    }
     std::string Convert(const std::string& path) {
         mapwriter::MapModel model;
         std::string error;
@@ -159,6 +166,14 @@ protected:
 };
 
 const char kHeader[] = "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6' generator='test'>\n";
+
+// A restriction relation from one way over a via node or way to another.
+std::string RestrictionXml(int id, int from, const char* viaType, int via, int to, const char* kind) {
+    return "<relation id='" + std::to_string(id) + "'><member type='way' ref='" + std::to_string(from) +
+           "' role='from'/><member type='" + viaType + "' ref='" + std::to_string(via) +
+           "' role='via'/><member type='way' ref='" + std::to_string(to) +
+           "' role='to'/><tag k='type' v='restriction'/><tag k='restriction' v='" + kind + "'/></relation>\n";
+}
 
 // A crossing whose left turn from the west into the north road is forbidden: the route turns
 // back at the next junction east; a one-way detour is driven only its own way; a loop road stays.
@@ -178,13 +193,9 @@ TEST_F(OsmConverterErrors, RestrictionsOneWaysAndLoopsReachTheGraph) {
                       node(8, 25.0, 121.522);
     xml += way(10, {2, 1}, "West") + way(11, {1, 3}, "East", "<tag k='bridge' v='yes'/>") + way(13, {1, 4}, "North") +
            way(14, {3, 5, 4}, "Detour", "<tag k='oneway' v='yes'/>") + way(15, {3, 6, 7, 8, 6}, "Loop");
-    xml += "<relation id='20'><member type='way' ref='10' role='from'/><member type='node' ref='1' role='via'/>"
-           "<member type='way' ref='13' role='to'/><tag k='type' v='restriction'/>"
-           "<tag k='restriction' v='no_left_turn'/></relation>\n</osm>\n";
+    xml += RestrictionXml(20, 10, "node", 1, 13, "no_left_turn") + "</osm>\n";
     mapwriter::MapModel model;
-    osm2q37::ConvertStats stats;
-    std::string error;
-    ASSERT_TRUE(osm2q37::ConvertOsmFile(Write("crossing.osm", xml), {}, model, &stats, &error)) << error;
+    const osm2q37::ConvertStats stats = ConvertText("crossing.osm", xml, model);
     EXPECT_EQ(stats.restrictions, 1u);
     EXPECT_EQ(stats.droppedLinks, 0u);
     maptest::OpenedMap map;
@@ -246,9 +257,7 @@ TEST_F(OsmConverterErrors, RoadsClosedToCarsAreNotRoutable) {
                                 "<way id='11'><nd ref='2'/><nd ref='3'/>" +
                                 c.tags + "</way>\n</osm>\n";
         mapwriter::MapModel model;
-        osm2q37::ConvertStats stats;
-        std::string error;
-        ASSERT_TRUE(osm2q37::ConvertOsmFile(Write("access.osm", xml), {}, model, &stats, &error)) << error;
+        const osm2q37::ConvertStats stats = ConvertText("access.osm", xml, model);
         EXPECT_EQ(stats.highways, c.drivable ? 2u : 1u);
         EXPECT_EQ(stats.links, c.drivable ? 2u : 1u);
     }
@@ -262,16 +271,10 @@ TEST_F(OsmConverterErrors, RestrictionsThroughAViaWayAreCounted) {
                       "<way id='10'><nd ref='1'/><nd ref='2'/><tag k='highway' v='residential'/></way>\n"
                       "<way id='11'><nd ref='2'/><nd ref='3'/><tag k='highway' v='residential'/></way>\n"
                       "<way id='12'><nd ref='3'/><nd ref='4'/><tag k='highway' v='residential'/></way>\n";
-    xml += "<relation id='20'><member type='way' ref='10' role='from'/><member type='way' ref='11' role='via'/>"
-           "<member type='way' ref='12' role='to'/><tag k='type' v='restriction'/>"
-           "<tag k='restriction' v='no_u_turn'/></relation>\n"
-           "<relation id='21'><member type='way' ref='11' role='from'/><member type='node' ref='3' role='via'/>"
-           "<member type='way' ref='12' role='to'/><tag k='type' v='restriction'/>"
-           "<tag k='restriction' v='no_left_turn'/></relation>\n</osm>\n";
+    xml += RestrictionXml(20, 10, "way", 11, 12, "no_u_turn") + RestrictionXml(21, 11, "node", 3, 12, "no_left_turn") +
+           "</osm>\n";
     mapwriter::MapModel model;
-    osm2q37::ConvertStats stats;
-    std::string error;
-    ASSERT_TRUE(osm2q37::ConvertOsmFile(Write("via.osm", xml), {}, model, &stats, &error)) << error;
+    const osm2q37::ConvertStats stats = ConvertText("via.osm", xml, model);
     EXPECT_EQ(stats.viaWayRestrictions, 1u);
     EXPECT_EQ(stats.restrictions, 1u);
 }
