@@ -736,9 +736,9 @@ void AssignHouseNumbers(const std::vector<AddressData>& addresses, std::vector<P
 }
 
 // Turn restrictions between the pieces that meet at the via node (the builder's road handle of
-// a piece is its index). Returns the bans written.
+// a piece is its index). Returns the bans written; counts the bans of turning back left out.
 size_t AddTurnBans(const std::vector<RestrictionData>& restrictions, const std::vector<Piece>& pieces,
-                   mapwriter::RoadMapBuilder& builder) {
+                   mapwriter::RoadMapBuilder& builder, size_t* uTurnBans) {
     std::unordered_map<int64_t, std::vector<size_t>> piecesByNode;
     for (size_t i = 0; i < pieces.size(); ++i) {
         piecesByNode[pieces[i].first].push_back(i);
@@ -758,6 +758,13 @@ size_t AddTurnBans(const std::vector<RestrictionData>& restrictions, const std::
         const std::vector<size_t> from = piecesAt(r.from, r.via);
         const std::vector<size_t> to = piecesAt(r.to, r.via);
         if (to.empty()) {
+            continue;
+        }
+        // A ban of turning back (from and to the same way) is not one of going on along the
+        // way's other piece; as a pair of one piece it would ban turning back at the piece's
+        // other end as well (a dead end among them), so it is left out and counted.
+        if (!r.only && r.from == r.to) {
+            ++*uTurnBans;
             continue;
         }
         for (size_t f : from) {
@@ -901,7 +908,8 @@ bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapw
     for (Piece& piece : pieces) {
         builder.AddRoad(std::move(piece.road));  // handle = piece index
     }
-    const size_t banCount = AddTurnBans(collector.restrictions, pieces, builder);
+    size_t uTurnBans = 0;
+    const size_t banCount = AddTurnBans(collector.restrictions, pieces, builder, &uTurnBans);
     for (mapwriter::Feature& f : collector.lines) {
         builder.AddLine(std::move(f));
     }
@@ -921,6 +929,7 @@ bool ConvertOsmFile(const std::string& path, const ConvertOptions& options, mapw
         stats->links = pieces.size();
         stats->restrictions = banCount;
         stats->viaWayRestrictions = collector.viaWayRestrictions;
+        stats->uTurnRestrictions = uTurnBans;
         stats->pois = collector.pois.size();
         stats->areas = collector.areas.size();
         stats->addresses = collector.addresses.size();

@@ -26,6 +26,7 @@ struct ConvertStats {
     size_t links = 0;        // road links written
     size_t restrictions = 0;  // turn bans written
     size_t viaWayRestrictions = 0;  // restrictions through a via way, which the map cannot hold
+    size_t uTurnRestrictions = 0;   // bans of turning back onto the same way, left out
     size_t pois = 0;
     size_t areas = 0;
     size_t addresses = 0;     // addr:* points

@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
         std::printf("%zu turn restrictions through a via way left out: the map holds bans between two links only\n",
                     stats.viaWayRestrictions);
     }
+    if (stats.uTurnRestrictions) {
+        std::printf("%zu bans of turning back left out: the map would ban it at both ends of the road piece\n",
+                    stats.uTurnRestrictions);
+    }
     if (stats.droppedLinks) {
         std::printf("%zu links left out at junctions of more than 13 links\n", stats.droppedLinks);
     }

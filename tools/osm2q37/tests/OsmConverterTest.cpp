@@ -263,6 +263,43 @@ TEST_F(OsmConverterErrors, RoadsClosedToCarsAreNotRoutable) {
     }
 }
 
+// A no_u_turn on a way through its via node is no ban of going on along the way: it is left
+// out and counted (the map could only ban turning back at both ends of the piece); the bans
+// of an only_ restriction and of no_straight_on leave turning back at a dead end open.
+TEST_F(OsmConverterErrors, UTurnBansBanTurningBack) {
+    struct Case {
+        const char* kind;
+        bool throughWay;  // way 10 runs west to east through node 2; else way 9 west, way 10 east
+        int from, to;
+        size_t bans;
+        bool straightOn;  // from the west piece straight onto the east one
+    } cases[] = {
+        {"no_u_turn", true, 10, 10, 0, true},
+        {"only_left_turn", false, 9, 11, 1, false},  // on along the east piece
+        {"no_straight_on", false, 9, 10, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string road = "<tag k='highway' v='residential'/></way>\n";
+        std::string xml = std::string(kHeader) +
+                          "<node id='1' lat='25.0' lon='121.5'/><node id='2' lat='25.0' lon='121.51'/>"
+                          "<node id='3' lat='25.0' lon='121.52'/><node id='4' lat='25.01' lon='121.51'/>\n";
+        xml += c.throughWay ? "<way id='10'><nd ref='1'/><nd ref='2'/><nd ref='3'/>" + road
+                            : "<way id='9'><nd ref='1'/><nd ref='2'/>" + road + "<way id='10'><nd ref='2'/><nd ref='3'/>" + road;
+        // Way 11 leaves node 2 to the north, a dead end.
+        xml += "<way id='11'><nd ref='2'/><nd ref='4'/>" + road + RestrictionXml(20, c.from, "node", 2, c.to, c.kind) + "</osm>\n";
+        mapwriter::MapModel model;
+        const osm2q37::ConvertStats stats = ConvertText("uturn.osm", xml, model);
+        EXPECT_EQ(stats.restrictions, c.bans);
+        EXPECT_EQ(stats.uTurnRestrictions, c.throughWay ? 1u : 0u);
+        maptest::OpenedMap map;
+        ASSERT_EQ(map.Open(model), 1);
+        // Straight on passes nodes 1, 2 and 3; else the route turns back at the dead end.
+        ASSERT_EQ(maptest::Route(map.db, 121503000, 25000000, 121517000, 25000000), 1);
+        EXPECT_EQ(map.db.GetRouteItems()->pathCount, c.straightOn ? 3 : 5);
+    }
+}
+
 // A restriction through a via way cannot be held by the map: it is counted, not written.
 TEST_F(OsmConverterErrors, RestrictionsThroughAViaWayAreCounted) {
     std::string xml = std::string(kHeader) +
