@@ -79,6 +79,16 @@ void BM_PlannerSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_PlannerSearch)->Unit(benchmark::kMillisecond);
 
+// Opening allocates the search memory without filling it: its time does not grow with the map.
+void BM_PlannerOpen(benchmark::State& state) {
+    Setup& s = Shared();
+    for (auto _ : state) {
+        RoutePlanner planner;
+        benchmark::DoNotOptimize(planner.Open(PlannerInputs{.graph = &s.graph, .mapKind = MapKind{9}, .roadClassCount = 11}));
+    }
+}
+BENCHMARK(BM_PlannerOpen)->Unit(benchmark::kMicrosecond);
+
 void BM_BoostDijkstra(benchmark::State& state) {
     Setup& s = Shared();
     size_t i = 0;
