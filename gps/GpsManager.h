@@ -45,6 +45,8 @@ public:
     void RestartReplay();
 
     void SetSpeedThreshold(DWORD sensitivity) { m_speedThreshold = sensitivity; }
+    // km/h: the low 8 bits of "Sensitivity".
+    unsigned SpeedThreshold() const { return m_speedThreshold & 0xFF; }
     DWORD ReplayCount() const { return m_replayCount; }
 
     TrackLog& Track() { return m_trackLog; }

@@ -7,7 +7,7 @@
 #include "engine/MapDatabase.h"
 #include "engine/SearchResult.h"
 #include "guidance/ManeuverCodes.h"
-#include "guidance/RoadDistances.h"
+#include "guidance/RoadShape.h"
 #include "guidance/RouteManager.h"
 #include "wstr.h"
 

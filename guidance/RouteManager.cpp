@@ -12,7 +12,7 @@
 #include "engine/RoutePlanner.h"
 #include "engine/SearchResult.h"
 #include "FileReplace.h"
-#include "guidance/RoadDistances.h"
+#include "guidance/RouteTracker.h"
 #include "winfile.h"
 #include "winuser.h"
 #include "wstr.h"
@@ -314,17 +314,19 @@ int RouteManager::CopyEngineRoute() {
     const RoadSnap& s = m_route.start;
     const RoadSnap& e = m_route.end;
     RoadNode node;
+    RouteTracker measure;
+    measure.SetMap(m_map);
     if (n == 2) {
         if (m_map->ReadNode(m_steps[1].nodeId, &node)) {
-            m_steps[1].length = DistanceBetweenPoints(*m_map, m_steps[1].linkId, node.x, node.y, s.footX, s.footY,
-                                                      e.footX, e.footY, s.segment, e.segment);
+            m_steps[1].length = measure.DistanceBetweenPoints(m_steps[1].linkId, node.x, node.y, s.footX, s.footY,
+                                                              e.footX, e.footY, s.segment, e.segment);
         }
     } else if (n >= 3) {
         if (m_map->ReadNode(m_steps[1].nodeId, &node)) {
-            m_steps[1].length = DistanceToNode(*m_map, s.footX, s.footY, s.linkId, node.x, node.y, s.segment);
+            m_steps[1].length = measure.DistanceToNode(s.footX, s.footY, s.linkId, node.x, node.y, s.segment);
         }
         if (m_map->ReadNode(m_steps[size_t(n - 2)].nodeId, &node)) {
-            m_steps[size_t(n - 1)].length = DistanceToNode(*m_map, e.footX, e.footY, e.linkId, node.x, node.y, e.segment);
+            m_steps[size_t(n - 1)].length = measure.DistanceToNode(e.footX, e.footY, e.linkId, node.x, node.y, e.segment);
         }
     }
     return 1;

@@ -96,6 +96,9 @@ public:
     const RoutePoint& Destination(int index) const;
     const RoutePoint& Start() const { return m_start; }
     bool StartChosen() const { return m_startSet != 0; }
+    // Forgets only that the user chose the start: the next compute starts at the car. The start
+    // point and the saved file stay as they are.
+    void ClearStartChosen() { m_startSet = 0; }
     AvoidDescriptor& Avoid() { return m_avoid; }
     std::array<AvoidSlot, kAvoidSlots>& AvoidSlots() { return m_slots; }
     int UsedSlotCount() const { return m_usedSlotCount; }
@@ -111,6 +114,8 @@ public:
     void SetArrived(int32_t arrived) { m_arrived = arrived; }
     // The last raw GPS position ((0, 0) for none) and the map centre the application set.
     void SetLastGpsPosition(int32_t x, int32_t y) { m_lastGpsX = x, m_lastGpsY = y; }
+    int32_t LastGpsX() const { return m_lastGpsX; }
+    int32_t LastGpsY() const { return m_lastGpsY; }
     void SetMapCentre(int32_t x, int32_t y) { m_mapCentreX = x, m_mapCentreY = y; }
     int32_t MapCentreX() const { return m_mapCentreX; }
     int32_t MapCentreY() const { return m_mapCentreY; }

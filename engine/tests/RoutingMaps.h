@@ -5,6 +5,7 @@
 // records of the road graph; the map gets one empty area layer that the graph follows.
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct TestRoad {
     // Shape points between the two end nodes.
     std::vector<std::pair<int32_t, int32_t>> inner;
     bool inGraph = true;  // false: a line feature only, without link records
+    std::u16string name = u"Road";
 };
 
 struct TestNetwork {
@@ -80,7 +82,7 @@ struct TestNetwork {
                 f.points.push_back(nodes[size_t(roads[r].b)]);
                 f.featureClass = uint8_t(layer);
                 f.oneWay = uint8_t(roads[r].oneWay);
-                f.name = u"Road";
+                f.name = roads[r].name;
                 features.push_back(f);
                 roadOf.push_back(r);
             }

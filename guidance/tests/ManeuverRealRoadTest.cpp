@@ -20,7 +20,7 @@
 #include "engine/tests/TestMaps.h"
 #include "guidance/ManeuverClassifier.h"
 #include "guidance/ManeuverCodes.h"
-#include "guidance/RoadDistances.h"
+#include "guidance/RoadShape.h"
 #include "guidance/RouteManager.h"
 #include "platform/tests/BuildKind.h"
 
