@@ -102,7 +102,8 @@ void GpsManager::Unlock() {
 
 void GpsManager::Publish(const GpsSample& sample) {
     if (!LockWrite()) return;  // dropped: the reader sees nothing new
-    const DWORD tick = GetTickCount();
+    // A tick of 0 reads as "nothing published yet".
+    const DWORD tick = GetTickCount() != 0 ? GetTickCount() : 1;
     m_publicationTick = tick;
     m_slot = GpsSampleSlot{tick, sample.longitude, sample.latitude, sample};
     Unlock();
