@@ -308,9 +308,7 @@ void MainFrame::SetRunMode(int mode, int useDefaultView, int centreOnCar) {
                            static_cast<LONG>(ReadRegDword(registry, kInitKeyPath, u"MapViewGisX")),
                            static_cast<LONG>(ReadRegDword(registry, kInitKeyPath, u"MapViewGisY")), 1);
     }
-    if (app.m_gps) {
-        app.m_gps->Close();
-    }
+    app.DisconnectGps();
     KillTimer(m_hWnd, kTimerSimulation);
     if (centreOnCar) {
         PostMessageW(m_hWnd, WM_COMMAND, kCmdCentreOnCar, 0);
@@ -438,9 +436,10 @@ void MainFrame::OnGpsStart() {
     if (Running() == nullptr || !m_app->m_gps) {
         return;
     }
-    // Connecting the receiver comes with the GPS link supervision; until then the receiver
-    // counts as not connected and the user is asked whether to navigate anyway.
-    if (m_app->m_runMode == kRunMapView) {
+    const int connected = m_app->ConnectGps(0);
+    if (connected && m_app->m_runMode == kRunMapView) {
+        SendMessageW(m_hWnd, WM_COMMAND, kCmdNavigationView, 1);
+    } else if (!connected && m_app->m_runMode == kRunMapView) {
         SetCursor(LoadCursorW(nullptr, IDC_ARROW));
         WCHAR text[128] = {};
         LoadResString(kStringGpsNotConnected, text, 128);
@@ -463,9 +462,7 @@ void MainFrame::OnDestroy() {
         KillTimer(m_hWnd, timer);
     }
     if (m_app) {
-        if (m_app->m_gps) {
-            m_app->m_gps->Close();
-        }
+        m_app->DisconnectGps();
         RegistryKey registry;
         if (m_volumeSaved && ReadRegDword(registry, kOptionKeyPath, u"EnableWaveVolumeCtrl") != 0) {
             SetWaveVolume(m_savedVolume);
@@ -501,6 +498,9 @@ void MainFrame::OnMeasureItem(MEASUREITEMSTRUCT* measure) {
 }
 
 void MainFrame::OnTimer(HWND window, UINT_PTR id) {
+    if (Running() != nullptr && m_app->OnGpsTimer(id)) {
+        return;
+    }
     if (id == kTimerVoiceKey || id == kTimerGpsStart) {
         KillTimer(window, id);
     } else if (id == kTimerDayNight && Running() != nullptr) {

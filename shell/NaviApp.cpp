@@ -73,6 +73,9 @@ NaviApp::NaviApp(HINSTANCE instance, HWND mainWindow) {
     m_navViewMode = static_cast<BYTE>(ReadRegDword(m_registry, kInitKeyPath, u"NavViewMode"));
     m_routes.SetMapCentre(static_cast<int32_t>(ReadRegDword(m_registry, kInitKeyPath, u"NavViewGisX")),
                           static_cast<int32_t>(ReadRegDword(m_registry, kInitKeyPath, u"NavViewGisY")));
+    m_routes.SetSnapFailureNotice(ShowSnapFailure, this);
+    ResetFixAndGuidance();
+    ResetJunctionInfo();
 }
 
 void NaviApp::CreateBackBuffer() {
@@ -237,6 +240,7 @@ OpenMapResult NaviApp::TryOpenMap(const WCHAR* path) {
     m_recentLoaded = m_recent.Load() == 1 || GetFileAttributesW(m_recent.Path()) == INVALID_FILE_ATTRIBUTES;
     m_routes.SetMap(m_map.get());
     m_routes.Load();
+    m_tracker.SetMap(m_map.get());
     m_routeLoaded = true;
     m_quietRedraw = 0;
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
@@ -255,6 +259,8 @@ void NaviApp::CloseMap() {
     }
     m_routes.Clear();
     m_routes.SetMap(nullptr);
+    m_tracker.SetMap(nullptr);
+    m_tracker.SetRoute(nullptr);
     if (m_map) {
         m_map->CloseLearningDb();
         m_map->Close();

@@ -6,11 +6,15 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "display/EngineViewport.h"
 #include "display/MapRenderer.h"
 #include "display/ZoomControl.h"
+#include "guidance/GuidanceRecord.h"
 #include "guidance/RouteManager.h"
+#include "guidance/RouteTracker.h"
 #include "places/MyPoiStore.h"
 #include "places/RecentDestinationList.h"
 #include "shell/ControlWrappers.h"
@@ -22,6 +26,15 @@ class MapDatabase;
 class StyleProfile;
 class ViewState;
 class GpsManager;
+struct MatchRequest;
+
+// One call of the voice output, as the guidance chain made it.
+struct VoiceCall {
+    std::string operation;  // "Speak", "PlayPrompt", "PlayGuidancePrompt", "SpeakGuidanceTts", ...
+    int code = 0;           // prompt or instruction code; km/h for the speed check
+    int value = 0;          // next link, road class
+    std::u16string text;
+};
 
 enum RunMode : BYTE {
     kRunMapView = 0,
@@ -91,6 +104,20 @@ public:
     BYTE m_poiLayers[kPoiLayerCount] = {};
     BYTE m_quietRedraw = 0;
     BYTE m_navViewMode = 0;
+
+    // Following the car.
+    FixRecord m_fix{};
+    RouteTracker m_tracker;
+    CrossingInfo m_crossing{};
+    GuidanceRecord m_guidance{};
+    char m_previousFixStatus = 'V';
+    DWORD m_lastOnRouteTick = 0;  // 0: not yet on the route
+    // The GPS link.
+    BYTE m_watchdogGrace = 0;   // watchdog ticks left before it checks
+    BYTE m_clockSet = 0;
+    DWORD m_watchdogTick = 0;   // publication tick the watchdog saw last
+    DWORD m_lastFixTick = 0;    // publication tick the per-fix step took last
+    DWORD m_staleSince = 0;     // 0: the publications were moving at the last check
 };
 
 class NaviApp : public NaviAppBase {
@@ -156,6 +183,46 @@ public:
     int PanSteps(int columns, int rows);
     void PanByDrag(int fromX, int fromY, int toX, int toY);
 
+    // Following the car, on the main window's timers 2044 and 2049.
+    void PollGpsFix(int simulate);
+    void ApplyFix(FixRecord& fix);
+    void MatchFixAndAlert(FixRecord& fix);
+    int RequestMapMatch(MatchRequest& request);
+    void UpdateGuidance(FixRecord& fix, const MatchRequest& match);
+    void CheckOffRoute(FixRecord& fix, int roadClass);
+    int Reroute(int32_t x, int32_t y, int32_t road);
+    int ZoomLevelForSpeed(int kmh) const;
+    int ZoomLevelForManeuver(int metres, int roadClass) const;
+    void ResetFixAndGuidance();
+    void ResetJunctionInfo();
+    // 1 when a route was computed; failures are shown with show errors.
+    int CalculateRoute(int showErrors);
+    void LearnRoad(int32_t road);
+
+    // The GPS link: connect by the settings, the watchdog (timer 2045), the replay (timer
+    // 2047) and the clock set from the first valid fix.
+    int ConnectGps(int reconnect);
+    void DisconnectGps();
+    void GpsWatchdog();
+    void ReplayTrackStep();
+    void SetClockFromGps(const SYSTEMTIME& utc);
+    int IsGpsReceiverMode();
+    // The main window's GPS timers (2044, 2045, 2047, 2049): true when the id was one of them.
+    bool OnGpsTimer(UINT_PTR id);
+
+    // Voice output of the guidance chain.
+    void Speak(int prompt, const WCHAR* sentence);
+    void PlayPrompt(int prompt);
+    void PlayGuidancePrompt(uint8_t code);
+    void SpeakGuidanceTts(uint8_t code, int32_t nextLink);
+    void SpeakThenPhrase(uint8_t code);
+    void CheckSpeedLimit(int kmh, int roadClass);
+    void CheckMapSpeedCameras(int32_t x, int32_t y, int roadClass);
+    void CheckUserPoiAlerts(int32_t x, int32_t y);
+    void CheckFacilitiesAhead(const GuidanceRecord& guidance);
+    // What the voice output was asked to do, in order.
+    std::vector<VoiceCall> m_voiceCalls;
+
     int OpenItemAtStylus() override { return 0; }
     void ShowInfoBalloon(int x, int y, const WCHAR* text, int repaint) override;
 
@@ -180,6 +247,10 @@ private:
     int KnobLevel(LONG position) const;
     void MoveKnobToLevel();
     void CreateBackBuffer();
+    // One level of automatic zoom toward the target, while automatic zoom is on.
+    void AutoZoomToward(int target);
+    // The route manager's notice of a start or destination that is on no road.
+    static void ShowSnapFailure(void* context);
 
     // The engine's view window with the shown and labelled flags of the open map's sections.
     EngineViewport m_viewport;
@@ -188,6 +259,7 @@ private:
     bool m_recentLoaded = false;
     bool m_routeLoaded = false;
     int m_viewQueries = 0;
+    bool m_snapFailureShown = false;  // during a compute
     WCHAR m_openFailureDetail[kOpenFailureDetailChars] = {};
 };
 
