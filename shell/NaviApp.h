@@ -268,5 +268,9 @@ private:
 // application object.
 void ShowMapOpenFailure(HWND owner, OpenMapResult failure, const WCHAR* detail);
 
+// The map's rotation for a matched fix: the road's direction, or its opposite, when it lies
+// within 60 degrees of the GPS heading; else the GPS heading.
+int MapRotationForRoad(int roadDirection, int gpsHeading);
+
 // 1 when the name is a plain file name (no folder, drive or parent part), else 0.
 int IsBareFileName(const WCHAR* name);

@@ -36,6 +36,18 @@ int32_t FirstRouteLink(const ComputedRoute* route) {
 
 }  // namespace
 
+int MapRotationForRoad(int roadDirection, int gpsHeading) {
+    const int road = ((roadDirection % 360) + 360) % 360;
+    const int heading = gpsHeading % 360;
+    if (WithinDegrees(road, heading, 60)) {
+        return road;
+    }
+    if (WithinDegrees((road + 180) % 360, heading, 60)) {
+        return (road + 180) % 360;
+    }
+    return heading;
+}
+
 void NaviApp::ResetFixAndGuidance() {
     ResetFixRecord(m_fix);
     ResetGuidanceRecord(m_guidance);
@@ -114,15 +126,7 @@ void NaviApp::ApplyFix(FixRecord& fix) {
                 SetCenter(fix.matchedX, fix.matchedY);
             }
             if (moving) {
-                // The road's direction turns the map when it runs with the car, either way.
-                const int road = fix.headingUsed % 360;
-                int rotation = gpsHeading;
-                if (WithinDegrees(road, gpsHeading, 60)) {
-                    rotation = road;
-                } else if (WithinDegrees((road + 180) % 360, gpsHeading, 60)) {
-                    rotation = (road + 180) % 360;
-                }
-                m_view->SetRotation(rotation);
+                m_view->SetRotation(MapRotationForRoad(fix.headingUsed, gpsHeading));
             }
         }
     }
