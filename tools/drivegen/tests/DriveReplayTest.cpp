@@ -15,6 +15,7 @@
 
 #include "engine/MapDatabase.h"
 #include "gps/GpsManager.h"
+#include "guidance/ManeuverClassifier.h"
 #include "guidance/RouteManager.h"
 #include "settings/RegistryAccess.h"
 #include "shell/MainFrame.h"
@@ -70,7 +71,9 @@ TEST(DriveGeneratorTest, TheCommittedDriveIsValidNmeaAtOneHertzWithAStop) {
         if (fields[0] != "GPRMC") continue;
         ++rmc;
         const int second = std::atoi(fields[1].substr(4, 2).c_str());
-        if (previousSecond >= 0) EXPECT_EQ(second, (previousSecond + 1) % 60) << line;
+        if (previousSecond >= 0) {
+            EXPECT_EQ(second, (previousSecond + 1) % 60) << line;
+        }
         previousSecond = second;
         EXPECT_EQ(fields[2], "A");
         stopped = std::atof(fields[7].c_str()) == 0.0 ? stopped + 1 : 0;
@@ -103,6 +106,7 @@ TEST_F(DriveReplayTest, TheProgramFollowsTheDriveReroutesAfterTheMissedTurnAndAr
         RouteManager routes;
         routes.SetMap(&map);
         routes.SetFilePath(kSavedRoute);
+        routes.SetManeuverClassifier(AssignManeuverCodes, nullptr);
         ASSERT_EQ(routes.SetStart(kFrom.x, kFrom.y, kFrom.x, kFrom.y, u"Start"), 1);
         ASSERT_EQ(routes.AddDestination(kTo.x, kTo.y, kTo.x, kTo.y, u"Goal"), 1);
         routes.Avoid().headingNode = -1;  // as the program plans without a junction ahead
@@ -178,6 +182,7 @@ TEST_F(DriveReplayTest, TheProgramFollowsTheDriveReroutesAfterTheMissedTurnAndAr
     EXPECT_GE(reroutePrompts, 1);
     EXPECT_EQ(app->m_routes.Arrived(), 1);
     EXPECT_EQ(arrivals, 1) << "arrival is said once";
+    EXPECT_GE(said.size(), 3u) << "instructions were due along the way";
     for (const Said& s : said) {
         EXPECT_TRUE(s.matchesRoute) << "node " << s.node << " code " << int(s.code) << " at " << s.distance << " m";
     }
