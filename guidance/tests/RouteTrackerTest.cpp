@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/MapDatabase.h"
+#include "engine/RoadGraph.h"
 #include "engine/tests/RoutingMaps.h"
 #include "engine/tests/TestMaps.h"
 
@@ -407,6 +408,35 @@ TEST_F(RouteTrackerRouteTest, TwoRoadsNearlyStraightOnAreSortedBySide) {
     EXPECT_EQ(info.straightRoad, m_net.linkIds[size_t(ahead)]);
     EXPECT_EQ(info.leftRoad, m_net.linkIds[size_t(bearLeft)]);
     EXPECT_EQ(info.rightRoad, m_net.linkIds[size_t(bearRight)]);
+}
+
+// A node record holds 13 links: further links the file lists for a node are never looked at.
+TEST_F(RouteTrackerRouteTest, LinksBeyondTheThirteenthAreNotLookedAt) {
+    DeviceRootFixture::SetUp();
+    const int a = m_net.AddNode(kX0, kY0);
+    const int j = m_net.AddNode(kX0 + 3000, kY0);
+    const int in = m_net.AddRoad(a, j, 300, 6, 1);
+    // Thirteen roads leave back the way the car came: no turn the crossing panel shows.
+    for (int k = 0; k < 13; ++k) {
+        const int back = m_net.AddNode(kX0 + 2000, kY0 - 300 + 50 * k);
+        m_net.AddRoad(j, back, 100, 6, 1);
+    }
+    const int north = m_net.AddNode(kX0 + 3000, kY0 + 3000);
+    const int south = m_net.AddNode(kX0 + 3000, kY0 - 3000);
+    m_net.AddRoad(j, north, 330, 6, 1);  // the 14th and 15th links
+    m_net.AddRoad(j, south, 330, 6, 1);
+    Write(u"\\many.Q37", mapwriter::BuildMapImage(m_net.Build()));
+    ASSERT_EQ(m_map.Open(u"\\many.Q37", ScreenSetup{240, 320, 120, 160}, 1), 1);
+    m_tracker.SetMap(&m_map);
+    RoadNode node;
+    ASSERT_EQ(m_map.ReadNode(j, &node), 1);
+    ASSERT_EQ(node.linkCount, 15);
+    CrossingInfo info;
+    ResetCrossingInfo(info);
+    int32_t distance = 0;
+    EXPECT_EQ(m_tracker.LookAhead(m_net.linkIds[size_t(in)], j, 270, info, distance), 0);
+    EXPECT_EQ(info.leftRoad, -1);
+    EXPECT_EQ(info.rightRoad, -1);
 }
 
 }  // namespace
