@@ -28,10 +28,6 @@ constexpr int32_t kX0 = 121500000;
 constexpr int32_t kY0 = 25000000;
 constexpr int32_t kKm = 10000;  // units: about a kilometre east-west here, 1.1 km north-south
 
-LRESULT PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 SYSTEMTIME Utc(WORD month = 12, WORD day = 19) {
     SYSTEMTIME t{};
     t.wYear = 2026;
@@ -57,13 +53,7 @@ protected:
         ASSERT_TRUE(testsupport::PrepareRoot(root, testsupport::RootOptions{}));
         testsupport::StartHeadless();
         ReloadResourceLibrary();
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = PlainWindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = u"NaviAppFixTestMain";
-        RegisterClassW(&windowClass);
-        main = CreateWindowExW(0, u"NaviAppFixTestMain", u"", WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
+        main = testsupport::CreatePlainMainWindow(u"NaviAppFixTestMain", 0, 240, 320);
         ASSERT_NE(main, nullptr);
         app = std::make_unique<NaviApp>(GetModuleHandleW(nullptr), main);
         app->m_runMode = kRunNavigationView;

@@ -20,23 +20,13 @@ namespace {
 
 constexpr const WCHAR* kMapPath = u"\\Program Files\\TarvomaQ37\\Demo.Q37";
 
-LRESULT PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 class NaviAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::PrepareRoot(root, testsupport::RootOptions{}));
         testsupport::StartHeadless();
         ReloadResourceLibrary();
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = PlainWindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = u"NaviAppTestMain";
-        RegisterClassW(&windowClass);
-        main = CreateWindowExW(0, u"NaviAppTestMain", u"", WS_VISIBLE, 0, kTaskBarHeight, 240, 320 - kTaskBarHeight,
-                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        main = testsupport::CreatePlainMainWindow(u"NaviAppTestMain", kTaskBarHeight, 240, 320 - kTaskBarHeight);
         ASSERT_NE(main, nullptr);
         app = std::make_unique<NaviApp>(GetModuleHandleW(nullptr), main);
         app->m_runMode = kRunMapView;

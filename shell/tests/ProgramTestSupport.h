@@ -118,6 +118,20 @@ inline void StartHeadless(int width = 240, int height = 320) {
     platform::StartDisplay(platform::DisplayBackend::Headless, width, height, 1);
 }
 
+// A main window of the default procedure, for tests that build the application object over
+// it without the main frame.
+inline HWND CreatePlainMainWindow(const WCHAR* className, int top, int width, int height) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        return DefWindowProcW(window, message, wParam, lParam);
+    };
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = className;
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(0, className, u"", WS_VISIBLE, 0, top, width, height, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
 inline void StopHeadless() {
     platform::ResetWindowManager();
     platform::ResetDialogSeams();
