@@ -73,15 +73,15 @@ void ViewState::SetScreenSize(int width, int height) {
 }
 
 void ViewState::SetCentre(LONG x, LONG y) {
-    m_centreX = x;
-    m_centreY = y;
+    m_centre.x = x;
+    m_centre.y = y;
 }
 
 LONG ViewState::MoveCentre(LONG dx, LONG dy) {
-    const LONG previous = m_centreX;
+    const LONG previous = m_centre.x;
     // Map coordinates wrap like the device's 32-bit arithmetic did.
-    m_centreX = static_cast<LONG>(static_cast<DWORD>(m_centreX) + static_cast<DWORD>(dx));
-    m_centreY = static_cast<LONG>(static_cast<DWORD>(m_centreY) + static_cast<DWORD>(dy));
+    m_centre.x = static_cast<int32_t>(static_cast<DWORD>(m_centre.x) + static_cast<DWORD>(dx));
+    m_centre.y = static_cast<int32_t>(static_cast<DWORD>(m_centre.y) + static_cast<DWORD>(dy));
     return previous;
 }
 

@@ -4,6 +4,7 @@
 // degree). Levels count from 0; a higher level is more detailed.
 
 #include "display/StyleProfile.h"
+#include "engine/MapRecords.h"
 #include "wintypes.h"
 
 class ViewState {
@@ -45,8 +46,10 @@ public:
     int ScreenHeight() const { return m_screenHeight; }
 
     void SetCentre(LONG x, LONG y);
-    LONG CentreX() const { return m_centreX; }
-    LONG CentreY() const { return m_centreY; }
+    LONG CentreX() const { return m_centre.x; }
+    LONG CentreY() const { return m_centre.y; }
+    // The centre itself, for a part that follows it (the route manager's reference point).
+    const MapPoint* CentrePoint() const { return &m_centre; }
     // Adds a difference in map units to the centre; returns the previous centre x.
     LONG MoveCentre(LONG dx, LONG dy);
     // (x + column * (width / 3), y + row * (height / 3)): a point moved by whole thirds of the
@@ -74,6 +77,5 @@ private:
     LONG m_level = 0;
     LONG m_minLevel = 0;
     LONG m_maxLevel = 0;   // exclusive
-    LONG m_centreX = 0;
-    LONG m_centreY = 0;
+    MapPoint m_centre{0, 0};
 };

@@ -21,16 +21,9 @@ namespace {
 constexpr UINT kStringGpsNotConnected = 41286;
 constexpr UINT kStringGpsConnecting = 41284;
 constexpr int kMenuBarGpsPicture = 132;
-constexpr int kViewMenu = 40145;   // the menu bar item of the view menu
 
 MainFrame* g_mainFrame = nullptr;
 HHOOK g_keyboardHook = nullptr;
-
-bool DeviceIs(const WCHAR* model) {
-    WCHAR oem[128] = {};
-    SystemParametersInfoW(SPI_GETOEMINFO, sizeof(oem), oem, 0);
-    return OemInfoNamesModel(oem, model);
-}
 
 void ModulePath(WCHAR* path, DWORD capacity) {
     path[0] = 0;
@@ -66,6 +59,12 @@ BOOL CloseOwnedDialog(HWND window, LPARAM mainWindow) {
 }
 
 }  // namespace
+
+bool DeviceIs(const WCHAR* model) {
+    WCHAR oem[128] = {};
+    SystemParametersInfoW(SPI_GETOEMINFO, sizeof(oem), oem, 0);
+    return OemInfoNamesModel(oem, model);
+}
 
 SplashWindow& MainFrame::Splash() {
     static SplashWindow splash;
@@ -136,14 +135,18 @@ int MainFrame::OnCreate(HWND window) {
         PostMessageW(window, WM_CLOSE, 0, 0);
         return -1;
     }
-    RegistryKey registry;
-    const DWORD index = ReadRegDword(registry, kOptionKeyPath, u"VioceCmdHBIndex") & 0xFF;
-    m_voiceKey = static_cast<BYTE>(index <= 3 ? 0xC1 + index : 0xC1);
+    ReadVoiceKey();
     if (!DeviceIs(u"hp iPAQ hw69")) {
         m_hotKeyRegistered = RegisterHotKey(window, m_voiceKey, MOD_WIN | MOD_KEYUP, m_voiceKey) != 0;
     }
     SetForegroundWindow(window);
     return 0;
+}
+
+void MainFrame::ReadVoiceKey() {
+    RegistryKey registry;
+    const DWORD index = ReadRegDword(registry, kOptionKeyPath, u"VioceCmdHBIndex") & 0xFF;
+    m_voiceKey = static_cast<BYTE>(index <= 3 ? 0xC1 + index : 0xC1);
 }
 
 void MainFrame::CloseSplash() {
@@ -231,9 +234,9 @@ int MainFrame::StartUp() {
     SendMessageW(m_hWnd, WM_COMMAND,
                  ReadRegDword(registry, kInitKeyPath, u"InitRunMode") != 0 ? kCmdNavigationView : kCmdMapView, 0);
     if (ReadRegDword(registry, kOptionKeyPath, u"EnableWaveVolumeCtrl") != 0) {
-        m_savedVolume = GetWaveVolume();
+        m_app->SaveOrRestoreVolume(1);
+        m_app->SetMaxVolume(0);
         m_volumeSaved = true;
-        SetWaveVolume(0xFFFFFFFFu);
     }
     SetTimer(m_hWnd, kTimerDayNight, 300000, nullptr);
     UpdateWindow(m_hWnd);
@@ -291,6 +294,7 @@ void MainFrame::SetRunMode(int mode, int useDefaultView, int centreOnCar) {
             PostMessageW(m_hWnd, WM_ROUTE_POINTS_CHANGED, 0, 0);
         }
         CeRunAppAtEvent(path, NOTIFICATION_EVENT_WAKEUP);
+        app.SetBacklightRequirement(0);
         return;
     }
     SHFullScreen(m_hWnd, SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON);
@@ -309,30 +313,12 @@ void MainFrame::SetRunMode(int mode, int useDefaultView, int centreOnCar) {
                            static_cast<LONG>(ReadRegDword(registry, kInitKeyPath, u"MapViewGisY")), 1);
     }
     app.DisconnectGps();
-    KillTimer(m_hWnd, kTimerSimulation);
+    app.StopSimulation();
+    app.SetBacklightRequirement(1);
     if (centreOnCar) {
         PostMessageW(m_hWnd, WM_COMMAND, kCmdCentreOnCar, 0);
     }
     CeRunAppAtEvent(path, NOTIFICATION_EVENT_NONE);
-}
-
-void MainFrame::OnCommand(int command, LPARAM lParam) {
-    switch (command) {
-        case kCmdNavigationView:
-            SetRunMode(kRunNavigationView, 0, 0);
-            break;
-        case kCmdMapView:
-            SetRunMode(kRunMapView, 0, lParam == 1 ? 1 : 0);
-            break;
-        case kCmdStartMenu:
-            StartMenu().Show(m_hWnd);
-            break;
-        case kCmdClose:
-            PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
-            break;
-        default:
-            break;
-    }
 }
 
 void MainFrame::OnKey(WPARAM key) {
@@ -416,7 +402,18 @@ void MainFrame::OnPaint(HWND window) {
 }
 
 void MainFrame::OnDrawItem(const DRAWITEMSTRUCT* item) {
-    if (item == nullptr || item->CtlID != kMenuBarGpsButton) {
+    if (item == nullptr) {
+        return;
+    }
+    if (Running() != nullptr && (item->CtlID == 1000 || item->CtlID == 1001)) {
+        m_app->DrawImageButton(item);
+        return;
+    }
+    if (Running() != nullptr && item->CtlID == 1002) {
+        m_app->DrawItineraryRow(item);
+        return;
+    }
+    if (item->CtlID != kMenuBarGpsButton) {
         return;
     }
     const OwnedBitmap picture(LoadExeBitmap(kMenuBarGpsPicture));
@@ -458,16 +455,17 @@ void MainFrame::OnGpsStart() {
 void MainFrame::OnDestroy() {
     m_windowGone = true;
     for (UINT_PTR timer : {kTimerGpsRead, kTimerGpsWatch, kTimerTrackReplay, kTimerSimulation, kTimerAutoZoom,
-                           kTimerDayNight, kTimerGpsStart, kTimerVoiceKey}) {
+                           kTimerDayNight, kTimerGpsStart, kTimerVoiceKey, kTimerWhereAmI, kTimerNextDisplay}) {
         KillTimer(m_hWnd, timer);
     }
     if (m_app) {
         m_app->DisconnectGps();
         RegistryKey registry;
         if (m_volumeSaved && ReadRegDword(registry, kOptionKeyPath, u"EnableWaveVolumeCtrl") != 0) {
-            SetWaveVolume(m_savedVolume);
+            m_app->SaveOrRestoreVolume(0);
             m_volumeSaved = false;
         }
+        m_app->SetBacklightRequirement(1);
         m_app->CloseMap();
         m_app.reset();
     }
@@ -498,20 +496,67 @@ void MainFrame::OnMeasureItem(MEASUREITEMSTRUCT* measure) {
 }
 
 void MainFrame::OnTimer(HWND window, UINT_PTR id) {
+    // The GPS read, watchdog and replay timers belong to the GPS link.
     if (Running() != nullptr && m_app->OnGpsTimer(id)) {
         return;
     }
-    if (id == kTimerVoiceKey || id == kTimerGpsStart) {
-        KillTimer(window, id);
-    } else if (id == kTimerDayNight && Running() != nullptr) {
-        m_app->ApplyDayNightBySun(1);
+    NaviApp* app = Running();
+    // The periodic timers act only in the navigation view and stay armed elsewhere; each is
+    // killed and started again around its work, so a long step never queues a second tick.
+    const bool navigating = app != nullptr && app->m_runMode == kRunNavigationView;
+    switch (id) {
+        case kTimerSimulation:
+            if (navigating) {
+                KillTimer(window, id);
+                app->PollGpsFix(1);
+                if (!WindowGone() && Running() != nullptr && app->SimulationRunning()) {
+                    SetTimer(window, id, 500, nullptr);
+                    HideTaskbarInFront(window);
+                }
+            }
+            break;
+        case kTimerAutoZoom:
+            if (navigating) {
+                KillTimer(window, id);
+                app->m_autoZoomAllowed = 1;
+            }
+            break;
+        case kTimerDayNight:
+            if (navigating) {
+                app->ApplyDayNightBySun(1);
+            }
+            break;
+        case kTimerGpsStart:
+            KillTimer(window, id);
+            m_gpsStartPending = true;
+            if (app != nullptr) {
+                app->Redraw(0);
+            }
+            PostMessageW(window, WM_GPS_START, 0, 0);
+            break;
+        case kTimerVoiceKey:
+            KillTimer(window, id);
+            SendMessageW(window, WM_COMMAND, kCmdVoiceCommand, 0);
+            break;
+        case kTimerWhereAmI:
+            KillTimer(window, kTimerWhereAmI);
+            KillTimer(window, kTimerNextDisplay);
+            break;
+        case kTimerNextDisplay:
+            KillTimer(window, kTimerWhereAmI);
+            KillTimer(window, kTimerNextDisplay);
+            if (app != nullptr) {
+                app->CycleNavViewMode(1);
+            }
+            break;
+        default:
+            break;
     }
 }
 
-void MainFrame::OnInitMenuPopup(LPARAM lParam) {
-    // The view menu lists the profiles: a profile copied in meanwhile shows up.
-    if (Running() != nullptr && LOWORD(lParam) == kViewMenu) {
-        m_profiles.Scan();
+void MainFrame::HideTaskbarInFront(HWND window) {
+    if (GetForegroundWindow() == window) {
+        SHFullScreen(window, SHFS_HIDETASKBAR);
     }
 }
 
@@ -592,6 +637,9 @@ void MainFrame::OnProgramMessage(HWND window, UINT message, WPARAM wParam, LPARA
         case WM_REDRAW_MAP:
             app->Redraw(wParam == 1 ? 2 : 0);
             break;
+        case WM_ROUTE_POINTS_CHANGED:
+            app->CalculateRoute(1);
+            break;
         case WM_RESUMED_AFTER_WAKEUP:
             if (app->m_runMode == kRunNavigationView) {
                 PostMessageW(window, WM_COMMAND, kCmdMapView, 1);
@@ -640,7 +688,7 @@ LRESULT MainFrame::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
             OnTimer(window, wParam);
             return 0;
         case WM_INITMENUPOPUP:
-            OnInitMenuPopup(lParam);
+            OnInitMenuPopup(reinterpret_cast<HMENU>(wParam), lParam);
             return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:

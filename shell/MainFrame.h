@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "shell/CommandIds.h"
 #include "shell/ControlWrappers.h"
 #include "shell/NaviApp.h"
 #include "shell/StyleProfileList.h"
@@ -12,23 +13,6 @@
 
 inline constexpr const WCHAR* kMainWindowClass = u"TarvomaQ37Class";
 inline constexpr const WCHAR* kWakeUpCommandLine = u"AppRunAfterWakeup";
-
-// Main-window timers.
-inline constexpr UINT_PTR kTimerGpsRead = 2044;
-inline constexpr UINT_PTR kTimerGpsWatch = 2045;
-inline constexpr UINT_PTR kTimerTrackReplay = 2047;
-inline constexpr UINT_PTR kTimerSimulation = 2049;
-inline constexpr UINT_PTR kTimerAutoZoom = 2050;
-inline constexpr UINT_PTR kTimerDayNight = 2051;
-inline constexpr UINT_PTR kTimerGpsStart = 2052;
-inline constexpr UINT_PTR kTimerVoiceKey = 2054;
-
-// Commands.
-inline constexpr int kCmdNavigationView = 1102;
-inline constexpr int kCmdMapView = 1103;
-inline constexpr int kCmdCentreOnCar = 1105;
-inline constexpr int kCmdClose = 20000;
-inline constexpr int kCmdAbout = 20001;
 
 class SplashWindow;
 class StartMenuWindow;
@@ -63,13 +47,26 @@ private:
     void OnSize(LPARAM lParam);
     void OnMeasureItem(MEASUREITEMSTRUCT* measure);
     void OnTimer(HWND window, UINT_PTR id);
-    void OnInitMenuPopup(LPARAM lParam);
+    // The taskbar hidden again after a tick, while the main window is in front.
+    void HideTaskbarInFront(HWND window);
+    void OnInitMenuPopup(HMENU menu, LPARAM lParam);
     // WM_LBUTTONDOWN, WM_LBUTTONUP and WM_MOUSEMOVE, in client coordinates.
     void OnStylus(HWND window, UINT message, LPARAM lParam);
     // The program's own messages (WM_SHOW_NAMED_POINT to WM_GPS_START).
     void OnProgramMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void OnStartUpMessage(HWND window);
     void OnCommand(int command, LPARAM lParam);
+    // The command table's groups; each takes its own ids and gives true for them.
+    bool OnMenuCommand(int command);
+    bool OnRouteCommand(int command, LPARAM lParam);
+    bool OnButtonCommand(int command, LPARAM lParam);
+    void OnFrameCommand(int command, LPARAM lParam);
+    // The route-point picker over the destinations; the chosen one becomes destination 0.
+    void PickNextDestination();
+    void SelectMap();
+    void RunOptions();
+    // The voice-command key from Option "VioceCmdHBIndex".
+    void ReadVoiceKey();
     void OnKey(WPARAM key);
     void OnHotKey(WPARAM id, LPARAM lParam);
     void OnScreenShapeChange();
@@ -90,7 +87,6 @@ private:
     StyleProfileList m_profiles;
     BYTE m_voiceKey = 0xC1;
     HINSTANCE m_instance = nullptr;
-    DWORD m_savedVolume = 0;
     bool m_volumeSaved = false;
     bool m_gpsStartPending = false;
     bool m_stylusDown = false;
@@ -98,6 +94,9 @@ private:
     bool m_started = false;
     bool m_windowGone = false;
 };
+
+// 1 when the device's OEM text names the model.
+bool DeviceIs(const WCHAR* model);
 
 // The program entry: builds the main frame, runs the message loop, returns the quit code.
 int WinMain(HINSTANCE instance, const WCHAR* commandLine, int showState);

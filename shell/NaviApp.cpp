@@ -8,12 +8,14 @@
 
 #include "commctrl.h"
 #include "display/GdiObjects.h"
+#include "display/TextFields.h"
 #include "display/StyleProfile.h"
 #include "display/ViewState.h"
 #include "engine/MapDatabase.h"
 #include "gps/GpsManager.h"
 #include "guidance/ManeuverClassifier.h"
 #include "places/OwnedFile.h"
+#include "shell/CommandIds.h"
 #include "shell/ResourceLibrary.h"
 #include "settings/RegistryAccess.h"
 #include "settings/SettingsTable.h"
@@ -26,8 +28,16 @@ constexpr int kImageButtonId = 1000;
 constexpr int kItineraryListId = 1002;
 constexpr UINT kStringMapOpenFailed = 40169;
 constexpr UINT kStringProfileLoadFailed = 40173;
-// A move has to leave this square around the down point before the map pans.
+// A move has to leave this square around the down point before the map pans; a release
+// within the smaller one is a tap.
 constexpr int kPanStart = 5;
+constexpr int kTapSlop = 4;
+// The navigation view: the strip at the top that opens the quick sub-menu (or asks to clear the
+// route), and the bottom panel of the map displays that takes no tap.
+constexpr int kNavTopStrip = 85;
+constexpr int kNavBottomPanel = 40;
+// A zoom by hand in the navigation view holds automatic zoom off this long.
+constexpr UINT kAutoZoomPause = 10000;
 
 int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
@@ -35,6 +45,9 @@ int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 bool PointIn(const RECT& rect, int x, int y) { return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom; }
 
 void SetRectValues(RECT& rect, LONG left, LONG top, LONG right, LONG bottom) { rect = RECT{left, top, right, bottom}; }
+
+// The knob's step along a track for a level range; at least 1 pixel, whatever the profile says.
+LONG PixelsPerLevel(LONG trackLength, int levels) { return levels > 0 ? std::max<LONG>(1, trackLength / levels) : 1; }
 
 // Why a map file did not open: logged on stderr, and as a line ("<file>: <reason>") for the
 // message under the resource library's text, so the user learns which file to replace. Without
@@ -66,6 +79,12 @@ NaviAppBase::~NaviAppBase() = default;
 
 NaviApp::NaviApp(HINSTANCE instance, HWND mainWindow) {
     WriteFirstRunDefaults(m_registry);
+    ResetFixAndGuidance();
+    ResetJunctionInfo();
+    m_instructions.reset(new (std::nothrow) InstructionList(m_routes));
+    if (m_instructions) {
+        m_instructions->SetTextLoader(LoadResString);
+    }
     CreateParts(instance, mainWindow);
     m_autoZoomAllowed = 1;
     m_renderer.SetupPerspective(ScreenWidth(), ScreenHeight());
@@ -239,6 +258,7 @@ OpenMapResult NaviApp::TryOpenMap(const WCHAR* path) {
     // A list file that exists but cannot be read is left alone; a missing one is made at close.
     m_recentLoaded = m_recent.Load() == 1 || GetFileAttributesW(m_recent.Path()) == INVALID_FILE_ATTRIBUTES;
     m_routes.SetMap(m_map.get());
+    m_routes.SetReferencePoint(nullptr);
     m_routes.Load();
     m_tracker.SetMap(m_map.get());
     m_routeLoaded = true;
@@ -456,6 +476,8 @@ void NaviApp::Redraw(int level) {
 void NaviApp::RedrawMapView(int level) {
     HCURSOR held = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     if (level == 2) {
+        ShowInfoBalloon(0, 0, nullptr, 0);
+        m_balloonState = kBalloonIdle;
         SyncEngineViewport();
         m_renderer.DrawBaseMap();
     }
@@ -486,6 +508,7 @@ void NaviApp::DrawNavView(int level) {
 }
 
 void NaviApp::ShowPoint(LONG x, LONG y) {
+    LeavePreviewMode(0);
     if (m_runMode == kRunMapView) {
         if (m_view) {
             m_view->SetCentre(x, y);
@@ -493,6 +516,11 @@ void NaviApp::ShowPoint(LONG x, LONG y) {
         SyncEngineViewport();
         m_renderer.DrawBaseMap();
         m_renderer.ComposeMap(0, 1);
+        // The next paint describes the point in the balloon (a named point keeps its name).
+        m_balloonAnchor = MapToScreen(POINT{x, y});
+        if (m_balloonState != kBalloonShowText) {
+            m_balloonState = kBalloonDescribeAnchor;
+        }
         Redraw(0);
     } else if (m_runMode == kRunNavigationView) {
         SetCenter(x, y);
@@ -507,14 +535,12 @@ void NaviApp::ShowPointNamed(const POINT* point, const WCHAR* name) {
     if (point == nullptr || (m_runMode == kRunMapView && name == nullptr)) {
         return;
     }
-    ShowPoint(point->x, point->y);
-}
-
-void NaviApp::ShowInfoBalloon(int x, int y, const WCHAR* text, int repaint) {
-    if (text == nullptr && repaint) {
-        InvalidateRect(m_mainWindow, nullptr, FALSE);
-        UpdateWindow(m_mainWindow);
+    if (m_runMode == kRunMapView) {
+        m_balloonText[0] = 0;
+        GetFirstField(name, u'|', m_balloonText, kBalloonChars - 1);
+        m_balloonState = kBalloonShowText;
     }
+    ShowPoint(point->x, point->y);
 }
 
 void NaviApp::CycleNavViewMode(int redraw) {
@@ -624,8 +650,30 @@ void NaviApp::Paint(HDC dc) {
     }
     if (m_runMode == kRunNavigationView || m_runMode == kRunPreview) {
         PaintNavigationView(dc);
-    } else {
-        PaintMapView(dc);
+        return;
+    }
+    PaintMapView(dc);
+    // The state goes back to idle first: hiding the balloon repaints the window.
+    switch (m_balloonState) {
+        case kBalloonDescribeAnchor:
+            if (!m_balloonBusy) {
+                m_balloonState = kBalloonIdle;
+                ShowInfoBalloonAt(m_balloonAnchor.x, m_balloonAnchor.y);
+            }
+            break;
+        case kBalloonShowText: {
+            m_balloonState = kBalloonIdle;
+            WCHAR text[32] = {};
+            WStrCopyN(text, std::size(text), m_balloonText, 31);
+            ShowInfoBalloon(m_balloonAnchor.x, m_balloonAnchor.y, text, 0);
+            break;
+        }
+        case kBalloonHide:
+            m_balloonState = kBalloonIdle;
+            ShowInfoBalloon(0, 0, nullptr, 0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -678,7 +726,9 @@ void NaviApp::PaintMapFrame(HDC target) {
         const LONG h = static_cast<LONG>(height * factor);
         StretchBlt(target, (width - w) / 2, (height - h) / 2, w, h, source.Dc(), 0, 0, width, height, SRCCOPY);
     }
-    m_zoom.DrawSlider(target);
+    if (m_zoom.m_sliderRect.right > m_zoom.m_sliderRect.left) {
+        m_zoom.DrawSlider(target);
+    }
     m_zoom.DrawButtons(target, m_view->Level() >= m_view->MaximumLevel() - 1, m_view->Level() == m_view->MinimumLevel());
 }
 
@@ -691,7 +741,8 @@ void NaviApp::SelectMapStyle() {
             SetColourTable(4 + style);
         }
         if (m_view) {
-            m_view->SetRotation(m_view->Rotation() % 360);
+            const int rotation = m_view->Rotation() % 360;
+            m_view->SetRotation(rotation != 0 ? rotation : FixHeading());
         }
     } else {
         SetColourTable(style);
@@ -707,7 +758,7 @@ void NaviApp::SetColourTable(int index) {
     m_view->ResetLevels();
     LayoutZoomControl();
     m_renderer.ViewChanged();
-    m_routes.SetMapCentre(m_view->CentreX(), m_view->CentreY());
+    m_routes.SetReferencePoint(m_view->CentrePoint());
 }
 
 void NaviApp::LayoutZoomControl() {
@@ -716,7 +767,7 @@ void NaviApp::LayoutZoomControl() {
     }
     const DWORD position = ReadRegDword(m_registry, kOptionKeyPath, u"ZoomCtrlOutPos");
     const ScreenShape shape = CurrentScreenShape();
-    const int levels = std::max<int>(1, m_view->MaximumLevel() - m_view->MinimumLevel());
+    const int levels = m_view->MaximumLevel() - m_view->MinimumLevel();
     ZoomControl& z = m_zoom;
     if (m_runMode == kRunNavigationView) {
         m_navViewMode = static_cast<BYTE>(ReadRegDword(m_registry, kInitKeyPath, u"NavViewMode"));
@@ -760,7 +811,7 @@ void NaviApp::LayoutZoomControl() {
         SetRectValues(m_zoomInHit, e + 9, y - 4, e + 29, y + 16);
         z.m_zoomInRect = m_zoomInHit;
         z.m_horizontal = 1;
-        z.m_pixelsPerLevel = (z.m_sliderRect.right - z.m_sliderRect.left) / levels;
+        z.m_pixelsPerLevel = PixelsPerLevel(z.m_sliderRect.right - z.m_sliderRect.left, levels);
         z.m_knobX = z.m_sliderRect.left + z.m_pixelsPerLevel * m_view->Level();
         z.m_knobY = 0;
     } else if ((position == 1 || position == 2) && shape <= kScreenSquare) {
@@ -779,9 +830,16 @@ void NaviApp::LayoutZoomControl() {
         SetRectValues(m_zoomInHit, c.g, c.b, c.g + 40, c.b + 30);
         SetRectValues(z.m_zoomInRect, c.f, c.b + 6, c.f + 20, c.b + 26);
         z.m_horizontal = 0;
-        z.m_pixelsPerLevel = (z.m_sliderRect.bottom - z.m_sliderRect.top) / levels;
+        z.m_pixelsPerLevel = PixelsPerLevel(z.m_sliderRect.bottom - z.m_sliderRect.top, levels);
         z.m_knobY = z.m_sliderRect.top + z.m_pixelsPerLevel * m_view->Level();
         z.m_knobX = 0;
+    }
+    if (levels <= 0 && m_runMode == kRunMapView) {
+        // A profile whose level range is empty: nothing to slide over.
+        z.m_sliderRect = RECT{};
+        z.m_barRect = RECT{};
+        z.m_knobX = 0;
+        z.m_knobY = 0;
     }
     z.m_dragLevel = ZoomControl::kNoDrag;
 }
@@ -820,10 +878,16 @@ void NaviApp::OnStylusDown(HWND window, int x, int y) {
     if (OpenItemAtStylus()) {
         return;
     }
+    if (m_mapSubState == 0 && TapAndHold()) {
+        ShowContextMenu(window, x, y);
+        m_mapSubState = 0;
+        return;
+    }
     m_mapSubState = 1;
 }
 
 void NaviApp::OnStylusMove(HWND window, int x, int y) {
+    ShowInfoBalloon(0, 0, nullptr, 0);
     m_stylusLast = POINT{x, y};
     if (!m_view) {
         return;
@@ -901,24 +965,51 @@ void NaviApp::OnStylusUp(HWND window, int x, int y) {
         m_mapSubState = 0;
         return;
     }
-    if (m_mapSubState == 2) {
+    const bool panned = m_mapSubState == 2;
+    if (panned) {
         PanByDrag(m_stylusDown.x, m_stylusDown.y, x, y);
         RedrawMapView(2);
     }
     m_mapSubState = 0;
     m_panOffset = POINT{0, 0};
+    if (!panned && std::abs(x - m_stylusDown.x) <= kTapSlop && std::abs(y - m_stylusDown.y) <= kTapSlop) {
+        m_balloonAnchor = m_stylusDown;
+        m_balloonBusy = 1;
+        ShowInfoBalloonAt(m_stylusDown.x, m_stylusDown.y);
+        m_balloonBusy = 0;
+    }
 }
 
 void NaviApp::NavStylusDown(HWND window, int x, int y) { SetCapture(window); }
 
 void NaviApp::NavStylusUp(HWND window, int x, int y) {
     ReleaseCapture();
-    if (PointIn(m_zoomInHit, x, y)) {
-        m_autoZoomAllowed = 0;
-        ZoomTo(1, 1);
-    } else if (PointIn(m_zoomOutHit, x, y)) {
-        m_autoZoomAllowed = 0;
-        ZoomTo(-1, 1);
+    RECT client{};
+    GetClientRect(m_mainWindow, &client);
+    const bool mapDisplay = m_navViewMode == 0 || m_navViewMode == 1;
+    if (mapDisplay) {
+        const int step = PointIn(m_zoomInHit, x, y) ? 1 : PointIn(m_zoomOutHit, x, y) ? -1 : 0;
+        if (step != 0) {
+            SetTimer(m_mainWindow, kTimerAutoZoom, kAutoZoomPause, nullptr);
+            m_autoZoomAllowed = 0;
+            ZoomTo(step, 1);
+            return;
+        }
+    }
+    if (m_navViewMode > 3) {
+        return;
+    }
+    const RECT top{client.left, client.top, client.right, client.top + kNavTopStrip};
+    const RECT map{client.left, client.top + kNavTopStrip, client.right,
+                   client.bottom - (mapDisplay ? kNavBottomPanel : 0)};
+    if (PointIn(top, x, y)) {
+        if (m_routes.DestinationCount() > 0) {
+            PostMessageW(m_mainWindow, WM_COMMAND, kCmdConfirmClearRoute, 0);
+        } else {
+            PostMessageW(m_mainWindow, WM_COMMAND, kCmdQuickMenu, 1);
+        }
+    } else if (PointIn(map, x, y)) {
+        PostMessageW(m_mainWindow, WM_COMMAND, kCmdQuickMenu, 0);
     }
 }
 

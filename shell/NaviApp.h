@@ -13,9 +13,11 @@
 #include "display/MapRenderer.h"
 #include "display/ZoomControl.h"
 #include "guidance/GuidanceRecord.h"
+#include "guidance/InstructionList.h"
 #include "guidance/RouteManager.h"
 #include "guidance/RouteTracker.h"
 #include "places/MyPoiStore.h"
+#include "places/PlacesContext.h"
 #include "places/RecentDestinationList.h"
 #include "shell/ControlWrappers.h"
 #include "settings/EncodedSettings.h"
@@ -27,6 +29,7 @@ class StyleProfile;
 class ViewState;
 class GpsManager;
 struct MatchRequest;
+struct SearchResult;
 
 // One call of the voice output, as the guidance chain made it.
 struct VoiceCall {
@@ -41,6 +44,14 @@ enum RunMode : BYTE {
     kRunNavigationView = 1,
     kRunPreview = 2,
     kRunUndefined = 255,
+};
+
+// What the next map-view paint does with the info balloon.
+enum BalloonState : BYTE {
+    kBalloonIdle = 0,
+    kBalloonDescribeAnchor = 1,   // describe the point at the anchor
+    kBalloonShowText = 2,         // show the stored text at the anchor
+    kBalloonHide = 3,
 };
 
 enum StylusAction : BYTE {
@@ -182,6 +193,15 @@ public:
     void NavStylusUp(HWND window, int x, int y);
     int PanSteps(int columns, int rows);
     void PanByDrag(int fromX, int fromY, int toX, int toY);
+    // SHRecognizeGesture at the stylus-down point: 1 for a tap and hold.
+    int TapAndHold();
+    // The tap-and-hold menu (menu 220) at the client point (x, y) of the window.
+    void ShowContextMenu(HWND window, int x, int y);
+    // The map object near the screen point (the pick radius) or exactly under it; 0 for none.
+    int ObjectAtPoint(int x, int y, SearchResult* result);
+    int IdentifyAt(int x, int y, SearchResult* result);
+    // The pick radius in pixels for the current level's point style.
+    int PickRadiusPixels() const;
 
     // Following the car, on the main window's timers 2044 and 2049.
     void PollGpsFix(int simulate);
@@ -223,8 +243,75 @@ public:
     // What the voice output was asked to do, in order.
     std::vector<VoiceCall> m_voiceCalls;
 
-    int OpenItemAtStylus() override { return 0; }
+    int OpenItemAtStylus() override;
     void ShowInfoBalloon(int x, int y, const WCHAR* text, int repaint) override;
+    void ShowInfoBalloonAt(int x, int y);
+    // The balloon's text for the screen point: a My POI place's name, else the map object's
+    // place and names, one per line; 1 when there is a text.
+    int DescribePointAt(int x, int y, WCHAR* buffer, int capacity);
+    int FavouriteTextAt(int x, int y, WCHAR* buffer, int capacity);
+    const WCHAR* BalloonText() const { return m_balloonText; }
+    bool BalloonShown() const { return m_balloonShown; }
+
+    // Preview: a dialog's small map borrows the view.
+    void EnterPreviewMode(int width, int height, LONG x, LONG y);
+    void LeavePreviewMode(int notify);
+    void PaintPreviewFrame(HDC target);
+    void BlitBackBuffer(HDC dc, const RECT& rect);
+    void RenderLayers(int level);
+
+    // Owner-draw of the navigation view's image button and the itinerary rows.
+    void DrawImageButton(const DRAWITEMSTRUCT* item);
+    void DrawItineraryRow(const DRAWITEMSTRUCT* item);
+
+    // ---- Commands (the operations behind the main window's commands and the quick menu) ----
+    PlacesContext MakePlacesContext();
+    void OpenMyPoi(int listMode);
+    void OpenFind(int fromMapView, BYTE selector);
+    void OpenMyBookList();
+    void OpenRecent();
+    void OpenRoutePlan(int startPage, LONG roadId);
+    void OpenAvoidRoads();
+    int RunQuickMenu(int toSubMenu);
+    int ExecuteQuickCommand(int code);
+
+    void AddMark(LONG x, LONG y, int withoutDialog);
+    void AddMarkAtStylus(int withoutDialog);
+    int HasMarkAtStylus();
+    void DeleteMarkAtStylus();
+    void SetRouteEndAtStylus(int asDestination);
+    int HasRoutePointAtStylus();
+    void RemoveRoutePointAtStylus();
+    LONG LearnableRoadAtStylus();
+    void RestartSimulation();
+    void CentreOnCar();
+    void ShowCompassScreen();
+
+    // Asks whether to clear the route to destination 0; on Yes posts the command. 1 when posted.
+    int AskToClearRoute(int commandOnYes);
+    // The latest valid GPS position kept as a My POI place named "MOB".
+    void KeepPositionAsPlace();
+
+    // Route simulation: the simulator's state; the step runs on timer 2049.
+    int SimulationRunning() const { return m_simulating ? 1 : 0; }
+    // 1 when a simulation was started (a route exists).
+    int StartSimulation();
+    void StopSimulation();
+
+    // Device.
+    void SetBacklightRequirement(int release);
+    void SaveOrRestoreVolume(int save);
+    void SetMaxVolume(int beep);
+    bool HoldsBacklight() const { return m_powerRequirement != nullptr; }
+    BYTE m_backlightAvailable = 1;
+
+    // The route as rows for the route list; built again before it is next shown once marked.
+    std::unique_ptr<InstructionList> m_instructions;
+    void MarkInstructionsForRebuild() {
+        if (m_instructions) {
+            m_instructions->m_rebuild = 1;
+        }
+    }
 
     // How many times the engine's viewport was queried (a level-0 redraw queries none).
     int ViewQueryCount() const { return m_viewQueries; }
@@ -238,6 +325,12 @@ public:
     POINT m_stylusLast{};
     POINT m_panOffset{};
 
+    // Balloon.
+    BYTE m_balloonState = kBalloonIdle;
+    POINT m_balloonAnchor{};
+    BYTE m_balloonBusy = 0;
+    POINT m_previewMarker{};
+
 private:
     void CreateParts(HINSTANCE instance, HWND mainWindow);
     // What the renderer draws from, as the parts stand now.
@@ -245,6 +338,13 @@ private:
     int OpenMapDatabase(const WCHAR* path);
     int TryProfile(const WCHAR* fileName);
     int KnobLevel(LONG position) const;
+    POINT StylusMapPoint();
+    // The index of the destination (or the start) near the route flag's foot under the stylus; -1.
+    int NearRoutePoint(int isDestination);
+    // The road record the current fix is matched to; false without a match.
+    bool MatchedRoadRecord(SearchResult* record);
+    // The heading of the current fix, for a view that has no rotation yet.
+    int FixHeading() const;
     void MoveKnobToLevel();
     void CreateBackBuffer();
     // One level of automatic zoom toward the target, while automatic zoom is on.
@@ -260,6 +360,12 @@ private:
     bool m_routeLoaded = false;
     int m_viewQueries = 0;
     bool m_snapFailureShown = false;  // during a compute
+    // The power requirement on the backlight while one is held.
+    HANDLE m_powerRequirement = nullptr;
+    bool m_simulating = false;
+    bool m_balloonShown = false;
+    static constexpr int kBalloonChars = 512;
+    WCHAR m_balloonText[kBalloonChars] = {};
     WCHAR m_openFailureDetail[kOpenFailureDetailChars] = {};
 };
 

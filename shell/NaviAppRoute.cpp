@@ -46,11 +46,17 @@ int NaviApp::CalculateRoute(int showErrors) {
         WCHAR text[256] = {};
         LoadResString(RouteFailureString(result), text, 256);
         if (text[0] != 0) {
+            // A close handled inside the box deletes this object: nothing of it is touched then.
+            HWND window = m_mainWindow;
             MessageBoxW(GetForegroundWindow(), text, kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
+            if (IsWindow(window) == 0) {
+                return 0;
+            }
         }
     }
     m_snapFailureShown = false;
     m_renderer.ViewChanged();
+    MarkInstructionsForRebuild();
     m_busy = 0;
     return result == 1 ? 1 : 0;
 }

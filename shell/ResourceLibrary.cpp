@@ -99,6 +99,21 @@ int ReloadResourceLibrary() {
     return 1;
 }
 
+int SwitchResourceLibrary() {
+    HINSTANCE library = LoadResourceLibrary(CurrentScreenShape());
+    if (library == nullptr) {
+        return 0;
+    }
+    ResourceLibraryState& state = State();
+    HINSTANCE previous = state.library;
+    state.library = library;
+    // The same library loaded again holds a second reference: freeing the previous drops it.
+    if (previous != nullptr) {
+        FreeLibrary(previous);
+    }
+    return 1;
+}
+
 void FreeResourceLibrary() {
     ResourceLibraryState& state = State();
     if (state.library != nullptr) FreeLibrary(state.library);
@@ -129,6 +144,11 @@ int LoadResString(UINT id, WCHAR* buffer, int capacity) {
         return 0;
     }
     return LoadStringW(library, id, buffer, capacity);
+}
+
+HMENU LoadResMenu(UINT id) {
+    HINSTANCE library = GetResourceInstance();
+    return library != nullptr ? LoadMenuW(library, MAKEINTRESOURCEW(id)) : nullptr;
 }
 
 HBITMAP LoadResBitmap(UINT id) {

@@ -28,6 +28,10 @@ HINSTANCE LoadResourceLibrary(ScreenShape shape);
 // the library loaded before).
 int ReloadResourceLibrary();
 void FreeResourceLibrary();
+// After a change of the user-interface language: the library for the current shape and the new
+// code page is loaded first and only then replaces the loaded one; on a failure the loaded one
+// stays. 1 when it was replaced.
+int SwitchResourceLibrary();
 // 1 when the screen now has another shape than the last attempt's.
 int ScreenShapeChanged();
 ScreenShape GetScreenShape();
@@ -42,6 +46,10 @@ int FindResourceLibraryName(int codePage, WCHAR letter, WCHAR* buffer, DWORD buf
 // String `id` of the library: the length copied, or 0 and an empty text when the library
 // lacks it or none is loaded.
 int LoadResString(UINT id, WCHAR* buffer, int capacity);
+
+// Menu `id` of the library as a new menu the caller destroys; NULL when the library lacks it or
+// none is loaded.
+HMENU LoadResMenu(UINT id);
 
 // Bitmap `id` of the library as a new bitmap the caller deletes; NULL when the library lacks
 // it or none is loaded.

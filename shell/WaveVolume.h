@@ -6,3 +6,6 @@
 
 DWORD GetWaveVolume();
 void SetWaveVolume(DWORD volume);
+// The default beep (MessageBeep(-1) on the device); the count of beeps so far.
+void DefaultBeep();
+int DefaultBeepCount();

@@ -22,6 +22,7 @@ class ControlWrappersTest : public ::testing::Test {
 protected:
     static LRESULT ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_CHAR) chars.push_back(static_cast<WCHAR>(wParam));
+        if (message == CopyPasteEditSubclass::kPastedMessage) pastedFrom = reinterpret_cast<HWND>(lParam);
         return DefWindowProcW(window, message, wParam, lParam);
     }
     void SetUp() override {
@@ -37,6 +38,7 @@ protected:
     void TearDown() override { testsupport::StopHeadless(); }
 
     static inline std::vector<WCHAR> chars;
+    static inline HWND pastedFrom = nullptr;
     platform::ScopedDeviceRoot root;
     HWND parent = nullptr;
 };
@@ -78,9 +80,68 @@ TEST_F(ControlWrappersTest, ComboAndListHolders) {
     ASSERT_NE(list.m_hWnd, nullptr);
     list.InsertColumn(0, 100, u"名稱");
     EXPECT_EQ(list.GetSelectionMark(), -1);
-    EXPECT_EQ(list.GetSelectedParam(), 0) << "no selection, no item asked for";
     EXPECT_EQ(list.SetSmallImageList(GetExeInstance(), 109, 7, 16, 16), 1);
     EXPECT_NE(list.m_smallImages, nullptr);
+}
+
+// GetItemParam(-1) also gives 0: only the messages the list receives show that no item is read.
+TEST_F(ControlWrappersTest, TheSelectedParamReadsNoItemWithoutASelection) {
+    ListViewWrapper list;
+    list.m_hWnd = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 100, 200, 100, parent,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(list.m_hWnd, nullptr);
+    list.InsertColumn(0, 100, u"名稱");
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.pszText = const_cast<WCHAR*>(u"甲");
+    item.lParam = 77;
+    ASSERT_EQ(SendMessageW(list.m_hWnd, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), 0);
+    static int itemReads;
+    static WNDPROC previous;
+    itemReads = 0;
+    previous = reinterpret_cast<WNDPROC>(SetWindowLongW(
+        list.m_hWnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+            if (message == LVM_GETITEMW) ++itemReads;
+            return CallWindowProcW(previous, window, message, wParam, lParam);
+        })));
+    EXPECT_EQ(list.GetSelectedParam(), 0);
+    EXPECT_EQ(itemReads, 0) << "no selection, no item asked for";
+    SendMessageW(list.m_hWnd, LVM_SETSELECTIONMARK, 0, 0);
+    EXPECT_EQ(list.GetSelectedParam(), 77);
+    EXPECT_EQ(itemReads, 1);
+}
+
+// Tap and hold in the edit: a menu with Copy (greyed without a selection) and Paste; Paste puts
+// the clipboard's text in and tells the owner.
+TEST_F(ControlWrappersTest, CopyAndPasteMenuOfTheEdit) {
+    HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 150, 24, parent, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    CopyPasteEditSubclass subclass;
+    ASSERT_NE(subclass.Attach(parent, edit), nullptr);
+    pastedFrom = nullptr;
+    ASSERT_TRUE(OpenClipboard(parent));
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, const_cast<WCHAR*>(u"臺北"));
+    CloseClipboard();
+
+    platform::ScriptPopupMenuAnswers({CopyPasteEditSubclass::kPasteCommand});
+    platform::PumpMessages();   // the windows painted
+    platform::InjectStylusDown(40, 20);
+    platform::PumpMessages();   // held: the gesture waits out the hold
+    platform::InjectStylusUp(40, 20);
+    platform::PumpMessages();
+    ASSERT_EQ(platform::PopupMenuCalls().size(), 1u);
+    const auto& items = platform::PopupMenuCalls()[0].items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].id, CopyPasteEditSubclass::kCopyCommand);
+    EXPECT_TRUE(items[0].grayed) << "nothing selected to copy";
+    EXPECT_FALSE(items[1].grayed);
+    WCHAR text[16] = {};
+    GetWindowTextW(edit, text, 16);
+    EXPECT_EQ(Utf16ToUtf8(text), "臺北");
+    EXPECT_EQ(pastedFrom, edit) << "the owner hears of the paste";
+    subclass.Detach();
 }
 
 TEST_F(ControlWrappersTest, MenuBarWithToolButtonsAndTheGpsButton) {

@@ -46,6 +46,15 @@ protected:
         app->SetCenter(app->m_map->Header().originX, app->m_map->Header().originY);
         app->Redraw(2);
     }
+    // A press on the map that is not held: the release is already queued when the stylus goes
+    // down, as for a quick tap, and is taken off again afterwards.
+    void PressMap(int x, int y) {
+        PostMessageW(main, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        app->OnStylusDown(main, x, y);
+        MSG message;
+        while (PeekMessageW(&message, main, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+        }
+    }
     std::string InstallFile(const char* name) const {
         return root.HostPath(std::string(testsupport::kInstallDir) + "/" + name);
     }
@@ -231,7 +240,7 @@ TEST_F(NaviAppTest, PanningMovesTheCentreAgainstTheDrag) {
     EXPECT_EQ(app->PanSteps(0, 0), 0);
 
     const LONG movedX = view.CentreX();
-    app->OnStylusDown(main, 100, 100);
+    PressMap(100, 100);
     app->OnStylusMove(main, 102, 102);   // within the slop: no panning yet
     EXPECT_EQ(app->m_mapSubState, 1);
     app->OnStylusMove(main, 60, 100);

@@ -139,4 +139,19 @@ inline void StopHeadless() {
     platform::StopDisplay();
 }
 
+// The whole program started headless on the fake clock, through start-up; true when it runs.
+inline bool StartProgramOnFakeClock(MainFrame& frame) {
+    platform::UseFakeClock(true, 1000);
+    StartHeadless();
+    if (frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW) == 0) return false;
+    platform::PumpMessagesFor(300);
+    return frame.Running() != nullptr;
+}
+
+inline void StopProgramOnFakeClock(MainFrame& frame) {
+    if (IsWindow(frame.m_hWnd)) DestroyWindow(frame.m_hWnd);
+    StopHeadless();
+    platform::UseFakeClock(false);
+}
+
 }  // namespace testsupport

@@ -662,6 +662,7 @@ std::vector<Picture> AllPictures() {
     std::vector<Picture> all;
     auto add = [&](int id, const std::string& file, Image image) { all.push_back(Picture{id, file, std::move(image)}); };
     for (Picture& pointer : PointerPictures()) all.push_back(std::move(pointer));
+    add(109, "toolbar.bmp", ToolbarStrip());
     add(110, "vehicle2d0.bmp", Vehicle2d(0));
     add(111, "vehicle2d1.bmp", Vehicle2d(1));
     add(112, "vehicle2d2.bmp", Vehicle2d(2));

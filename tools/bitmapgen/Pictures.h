@@ -21,6 +21,9 @@ void DrawPoiIcon(Image& image, int cellX, int size, int type);
 // The splash shown while the program starts (240 x 240, so that it fits every screen shape).
 Image SplashPicture();
 
+// The menu bar's tool-button pictures: seven 16 x 16 cells (cell 0 behind the separators).
+Image ToolbarStrip();
+
 // Every picture of the program's own resources, in id order of the resource script.
 std::vector<Picture> AllPictures();
 // The start-menu button (0 to 4, as the menu numbers its regions) whose face covers the point

@@ -1,0 +1,32 @@
+#include "shell/ScreenEntries.h"
+
+int RunMyPoiDialog(HWND, PlacesContext&, int) { return 0; }
+int RunFindSheet(HWND, HINSTANCE, NaviApp&, PlacesContext&) { return 0; }
+int RunMyBookList(HWND, PlacesContext&) { return 0; }
+int RunRecentDialog(HWND, PlacesContext&, int) { return 0; }
+int RunRoutePlanSheet(HWND, HINSTANCE, NaviApp&, PlacesContext&, int, LONG) { return 0; }
+int RunAvoidRoadsDialog(HWND, PlacesContext&, InstructionList&) { return 0; }
+int RunPlaceEditDialog(HWND, MapDatabase*, MyPoiEntry&) { return 0; }
+int RunRoutePointPicker(HWND, RouteManager&, int* chosen) {
+    if (chosen != nullptr) {
+        *chosen = 255;
+    }
+    return 0;
+}
+int ImportPlaces(HWND, RouteManager&, MyPoiStore&, MapDatabase*) { return 0; }
+int ExportPlaces(HWND, RouteManager&, MyPoiStore&, MapDatabase*) { return 0; }
+
+int RunQuickMenuWindow(HWND, PlacesContext&, int) { return 0; }
+int RunQuickSubMenu(HWND, PlacesContext&) { return 0; }
+
+int RunGpsStatusSheet(HWND, NaviApp&) { return 0; }
+int RunGpsSettingsDialog(HWND, NaviApp&) { return 0; }
+int RunOptionsSheet(HWND, MapDatabase*) { return 0; }
+void RunMapSelectionDialog(HWND, WCHAR* path, int capacity) {
+    if (path != nullptr && capacity > 0) {
+        path[0] = 0;
+    }
+}
+int RunAboutDialog(HWND) { return 0; }
+int RunLegendDialog(HWND, ViewState*, MapDatabase*) { return 0; }
+int RunMapInformationDialog(HWND, const WCHAR*) { return 0; }

@@ -1,0 +1,110 @@
+// The stylus alone, through the device's touch screen: tap and hold on the map, set the point as
+// destination, have the route computed, start the simulation and land in the navigation view.
+
+#include <gtest/gtest.h>
+
+#include "PlatformHost.h"
+#include "display/ViewState.h"
+#include "engine/MapDatabase.h"
+#include "shell/MainFrame.h"
+#include "shell/StartMenuWindow.h"
+#include "shell/tests/ProgramTestSupport.h"
+
+namespace {
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testsupport::PrepareRoot(root, testsupport::RootOptions{}));
+        ASSERT_TRUE(testsupport::StartProgramOnFakeClock(frame));
+        // A hold waits on the layer's clock: the clock moves while the stylus stays down.
+        platform::SetModalStartHook([](HWND, platform::ModalKind kind) {
+            if (kind == platform::ModalKind::GestureWait) platform::AdvanceClock(50);
+        });
+    }
+    void TearDown() override {
+        platform::SetModalStartHook({});
+        testsupport::StopProgramOnFakeClock(frame);
+    }
+    // Holds the stylus at the screen point and chooses `command` from the menu that opens.
+    void HoldAndChoose(POINT screen, UINT command) {
+        platform::ScriptPopupMenuAnswers({command});
+        platform::InjectStylusDown(screen.x, screen.y);
+        platform::PumpMessagesFor(100);
+        platform::InjectStylusUp(screen.x, screen.y);
+        platform::PumpMessagesFor(100);
+    }
+    // Pixels that differ from white in the map area (the taskbar and menu bar left out).
+    static int InkedPixels(int top, int bottom) {
+        int inked = 0;
+        for (int y = top; y < bottom; y += 4) {
+            for (int x = 0; x < 240; x += 4) {
+                if (platform::ScreenPixel(x, y) != RGB(255, 255, 255)) ++inked;
+            }
+        }
+        return inked;
+    }
+
+    platform::ScopedDeviceRoot root;
+    MainFrame frame;
+};
+
+TEST_F(EndToEndTest, HoldSetAsDestinationRouteAndSimulate) {
+    // The start menu covers the map at start-up: its centre's Find is not wanted, so it is closed
+    // the way the user does, by choosing the map.
+    ASSERT_NE(MainFrame::StartMenu().m_hWnd, nullptr);
+    SendMessageW(MainFrame::StartMenu().m_hWnd, WM_CLOSE, 0, 0);
+    platform::PumpMessagesFor(100);
+    NaviApp& app = *frame.App();
+    ASSERT_EQ(app.m_runMode, kRunMapView);
+    EXPECT_GT(InkedPixels(kTaskBarHeight, 280), 100) << "the map is drawn";
+
+    // A drawn road away from the centre, where the route will go.
+    const DisplayLists* lists = app.m_map->GetDisplayLists();
+    ASSERT_NE(lists, nullptr);
+    POINT target{-1, -1};
+    for (int i = 0; i < lists->lineCount && target.x < 0; ++i) {
+        const FeatureDisplayEntry& e = lists->lines[i];
+        if (!app.m_map->IsRoadClass(e.record.featureClass)) continue;
+        for (int p = 0; p < e.record.pointCount; ++p) {
+            const MapPoint s = e.points[p];
+            if (s.x > 30 && s.x < 90 && s.y > 30 && s.y < 120) {
+                target = POINT{s.x, s.y};
+                break;
+            }
+        }
+    }
+    ASSERT_GE(target.x, 0) << "no road in the upper left of the view";
+    const POINT screen{target.x, target.y + kTaskBarHeight};
+
+    HoldAndChoose(screen, 40007);   // "set as destination"
+    ASSERT_EQ(platform::PopupMenuCalls().size(), 1u);
+    EXPECT_EQ(platform::PopupMenuCalls()[0].at.x, screen.x) << "the menu opens at the stylus";
+    EXPECT_EQ(platform::PopupMenuCalls()[0].at.y, screen.y);
+    ASSERT_EQ(app.m_routes.DestinationCount(), 1);
+    const RoutePoint& destination = app.m_routes.Destination(0);
+    const POINT foot = app.MapToScreen(POINT{destination.snap.footX, destination.snap.footY});
+    EXPECT_LE(std::abs(foot.x - target.x) + std::abs(foot.y - target.y), 16) << "on the road held";
+
+    HoldAndChoose(screen, 42012);   // route again: the route from the centre to the destination
+    ASSERT_EQ(app.m_routes.HasRoute(), 1);
+    EXPECT_GT(app.m_routes.Route().stepCount, 0);
+    EXPECT_TRUE(platform::MessageBoxCalls().empty()) << "no planning error";
+
+    // The simulation: the navigation view, full screen, with the simulation's timer running.
+    HoldAndChoose(screen, 42021);
+    ASSERT_EQ(platform::PopupMenuCalls().size(), 3u);
+    bool simulationItemEnabled = false;
+    for (const auto& item : platform::PopupMenuCalls()[2].items) {
+        if (item.id == 42021) simulationItemEnabled = !item.grayed;
+    }
+    EXPECT_TRUE(simulationItemEnabled);
+    EXPECT_EQ(app.m_runMode, kRunNavigationView);
+    EXPECT_EQ(app.SimulationRunning(), 1);
+    EXPECT_FALSE(platform::TaskbarVisible());
+    platform::PumpMessagesFor(1500);
+    EXPECT_EQ(app.SimulationRunning(), 1) << "stepped by its timer";
+    EXPECT_GT(InkedPixels(0, 280), 100) << "the navigation view is drawn over the whole screen";
+}
+
+}  // namespace
