@@ -31,25 +31,23 @@ int FeatureLayer::Open() {
     if (!TakeTail(4 * count, &m_geometryOffsets)) {
         return 0;
     }
-    m_xKeys.resize(size_t(count));
-    if (count > 0) {
-        std::memcpy(m_xKeys.data(), m_viewBase + xKeys, size_t(count) * 4);
-    }
+    m_xKeys = m_viewBase + xKeys;
     m_nameAreaStart = TableInt32(m_recordBlockOffsets, BlockCount());
     m_geometryStart = m_nameAreaStart;
     if (names) {
         // The name area of a count that is a multiple of 200 ends with an empty 4-byte block.
         m_geometryStart += TableInt32(m_nameBlockOffsets, BlockCount()) + (Count() % kRecordsPerBlock == 0 ? 4 : 0);
     }
-    return AllocateBuffers(1, 1);
+    return AllocateBuffers(1, sizeof(FeatureRecord));
 }
 
 int FeatureLayer::ReadRecord(int index, FeatureRecord* record) {
-    if (index < 0 || index >= Count() ||
-        !LoadRecordBlock(index / kRecordsPerBlock, m_records.data(), sizeof(FeatureRecord))) {
+    const BYTE* records = index < 0 || index >= Count() ? nullptr
+                                                         : RecordBlock(index / kRecordsPerBlock, sizeof(FeatureRecord));
+    if (records == nullptr) {
         return 0;
     }
-    *record = m_records[index % kRecordsPerBlock];
+    std::memcpy(record, records + sizeof(FeatureRecord) * size_t(index % kRecordsPerBlock), sizeof(FeatureRecord));
     return 1;
 }
 
@@ -223,19 +221,19 @@ MapPoint FeatureLayer::PointOf(int32_t featureId, int n) {
 
 namespace {
 
-auto StoredKeys(const std::vector<int32_t>& keys) {
-    return [&keys](int index, int32_t* k) {
-        *k = keys[size_t(index)];
+auto StoredKeys(const FeatureLayer& layer) {
+    return [&layer](int index, int32_t* k) {
+        *k = layer.Key(index);
         return true;
     };
 }
 
 }  // namespace
 
-int FeatureLayer::FindKey(int32_t key) const { return LastProbedIndex(Count(), key, StoredKeys(m_xKeys)); }
+int FeatureLayer::FindKey(int32_t key) const { return LastProbedIndex(Count(), key, StoredKeys(*this)); }
 
 IndexRange FeatureLayer::FindKeyWindow(int32_t low, int32_t high) const {
-    return KeyWindow(Count(), low, high, StoredKeys(m_xKeys));
+    return KeyWindow(Count(), low, high, StoredKeys(*this));
 }
 
 bool FeatureLayer::SearchName(int record, WCHAR* name128, uint16_t* county, uint16_t* town) {

@@ -2,10 +2,10 @@
 // One line or area layer section: records in ascending west edge, names, geometry and the
 // house-number attributes, read in place from the mapped file through one-block caches.
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "engine/FileRecords.h"
 #include "engine/LayerSection.h"
 
 class ViewProjection;
@@ -40,7 +40,7 @@ public:
     int FindKey(int32_t key) const;
     // The records whose west edges may lie in low..high, every equal key at both ends included.
     IndexRange FindKeyWindow(int32_t low, int32_t high) const;
-    int32_t Key(int index) const { return m_xKeys[size_t(index)]; }
+    int32_t Key(int index) const { return LoadFileRecord<int32_t>(m_xKeys + 4 * size_t(index)); }
     const WCHAR* EmptyString() const { return m_emptyString; }
 
 private:
@@ -48,9 +48,8 @@ private:
     int64_t GeometryOffsetOf(int index, const FeatureRecord& record) const;
     MapPoint StoredPoint(const FeatureRecord& record, const BYTE* points, int n) const;
 
-    std::vector<int32_t> m_xKeys;
+    const BYTE* m_xKeys = nullptr;  // read in place from the mapping
     uint64_t m_attributes = 0;
     uint64_t m_geometryOffsets = 0;
-    std::array<FeatureRecord, kRecordsPerBlock> m_records{};
     int64_t m_geometryStart = 0;
 };

@@ -9,6 +9,58 @@
 #include "engine/LzBlockCodec.h"
 #include "engine/MappedMapFile.h"
 
+namespace {
+
+// Decoded bytes each cache of a section may keep: enough for every block of a large map's layer,
+// so that a search that visits them all decodes each once.
+constexpr size_t kCacheBudget = size_t{48} << 20;
+
+}  // namespace
+
+void DecodedBlockCache::Reset(int blocks, size_t bufferBytes, size_t budgetBytes) {
+    m_slotOf.clear();
+    m_slots.clear();
+    m_blocks = blocks;
+    m_bufferBytes = bufferBytes;
+    m_maxSlots = std::max<size_t>(1, std::min<size_t>(budgetBytes / std::max<size_t>(bufferBytes, 1), size_t(blocks)));
+    m_oldest = 0;
+    m_taking = -1;
+}
+
+BYTE* DecodedBlockCache::Take(int block) {
+    if (block < 0 || block >= m_blocks) {
+        return nullptr;
+    }
+    if (m_slotOf.empty()) {
+        m_slotOf.assign(size_t(m_blocks), -1);
+    }
+    size_t slot = m_slots.size();
+    if (slot < m_maxSlots) {
+        std::unique_ptr<BYTE[]> bytes(new (std::nothrow) BYTE[m_bufferBytes]);
+        if (!bytes) {
+            return nullptr;
+        }
+        m_slots.push_back(Slot{-1, 0, std::move(bytes)});
+    } else {
+        slot = m_oldest;
+        m_oldest = (m_oldest + 1) % m_slots.size();
+        Slot& old = m_slots[slot];
+        if (old.block >= 0) {
+            m_slotOf[size_t(old.block)] = -1;
+            old.block = -1;
+        }
+    }
+    m_taking = static_cast<int32_t>(slot);
+    return m_slots[slot].bytes.get();
+}
+
+void DecodedBlockCache::Keep(int block, int length) {
+    Slot& slot = m_slots[size_t(m_taking)];
+    slot.block = block;
+    slot.length = length;
+    m_slotOf[size_t(block)] = m_taking;
+}
+
 LayerSection::LayerSection(const MappedMapFile& file, const AdminAreaTable& areas, const SectionDescriptor& descriptor)
     : m_file(file), m_areas(areas), m_descriptor(descriptor), m_viewBase(file.Base()) {
     m_tailEnd = uint64_t{descriptor.offset} + descriptor.length;
@@ -24,7 +76,7 @@ bool LayerSection::TakeTail(uint64_t bytes, uint64_t* tableOffset) {
     return true;
 }
 
-int LayerSection::AllocateBuffers(int32_t nameBlockSlack, int32_t compressedSlack) {
+int LayerSection::AllocateBuffers(int32_t nameBlockSlack, size_t recordSize) {
     if (m_descriptor.maxNameBlockSize < 0 || m_descriptor.maxCompressedBlockSize < 0) {
         return 0;
     }
@@ -35,9 +87,12 @@ int LayerSection::AllocateBuffers(int32_t nameBlockSlack, int32_t compressedSlac
     }
     m_nameBlockCapacity = size_t(m_descriptor.maxNameBlockSize);
     m_compressedCapacity = size_t(m_descriptor.maxCompressedBlockSize);
-    m_nameBlock.reset(new (std::nothrow) BYTE[m_nameBlockCapacity + nameBlockSlack]);
-    m_compressed.reset(new (std::nothrow) BYTE[m_compressedCapacity + compressedSlack]);
-    return m_nameBlock && m_compressed ? 1 : 0;
+    m_recordCache.Reset(BlockCount(), recordSize * kRecordsPerBlock, kCacheBudget);
+    m_nameCache.Reset(BlockCount(), m_nameBlockCapacity + size_t(nameBlockSlack), kCacheBudget);
+    m_currentRecordBlock = m_currentNameBlock = -1;
+    m_recordBlock = m_nameBlock = nullptr;
+    m_nameBlockLength = 0;
+    return 1;
 }
 
 int32_t LayerSection::TableInt32(uint64_t tableOffset, int index) const {
@@ -66,37 +121,54 @@ int LayerSection::DecodeBlock(int64_t relativeOffset, BYTE* destination, size_t 
     if (length < 0 || size_t(length) > m_compressedCapacity || uint64_t(length) > sectionLength - relativeOffset - 4) {
         return -1;
     }
-    std::memcpy(m_compressed.get(), m_viewBase + at + 4, size_t(length));
-    return LzBlockCodec::Decode(m_compressed.get(), destination, size_t(length), capacity);
+    // Decoded straight from the mapping.
+    return LzBlockCodec::Decode(m_viewBase + at + 4, destination, size_t(length), capacity);
 }
 
-bool LayerSection::LoadRecordBlock(int block, void* records, size_t recordSize) {
-    if (block == m_cachedRecordBlock) {
-        return true;
+const BYTE* LayerSection::LoadRecordBlock(int block, size_t recordSize) {
+    m_currentRecordBlock = -1;
+    m_recordBlock = nullptr;
+    int decoded = 0;
+    const BYTE* records = m_recordCache.Find(block, &decoded);
+    if (records == nullptr) {
+        BYTE* buffer = m_recordCache.Take(block);
+        if (buffer == nullptr) {
+            return nullptr;
+        }
+        const int inBlock = std::min(kRecordsPerBlock, Count() - block * kRecordsPerBlock);
+        decoded = DecodeBlock(TableInt32(m_recordBlockOffsets, block), buffer, recordSize * kRecordsPerBlock);
+        if (decoded < 0 || size_t(decoded) < recordSize * size_t(inBlock)) {
+            return nullptr;
+        }
+        m_recordCache.Keep(block, decoded);
+        records = buffer;
     }
-    m_cachedRecordBlock = -1;
-    const int inBlock = std::min(kRecordsPerBlock, Count() - block * kRecordsPerBlock);
-    const int decoded = DecodeBlock(TableInt32(m_recordBlockOffsets, block), static_cast<BYTE*>(records),
-                                    recordSize * kRecordsPerBlock);
-    if (decoded < 0 || size_t(decoded) < recordSize * size_t(inBlock)) {
-        return false;
-    }
-    m_cachedRecordBlock = block;
-    return true;
+    m_currentRecordBlock = block;
+    m_recordBlock = records;
+    return records;
 }
 
-bool LayerSection::LoadNameBlock(int block) {
-    if (block == m_cachedNameBlock) {
-        return true;
-    }
-    m_cachedNameBlock = -1;
+bool LayerSection::FetchNameBlock(int block) {
+    m_currentNameBlock = -1;
+    m_nameBlock = nullptr;
     m_nameBlockLength = 0;
-    const int decoded = DecodeBlock(m_nameAreaStart + int64_t{TableInt32(m_nameBlockOffsets, block)}, m_nameBlock.get(),
-                                    m_nameBlockCapacity);
-    if (decoded < 0) {
-        return false;
+    int decoded = 0;
+    const BYTE* names = m_nameCache.Find(block, &decoded);
+    if (names == nullptr) {
+        BYTE* buffer = m_nameCache.Take(block);
+        if (buffer == nullptr) {
+            return false;
+        }
+        decoded = DecodeBlock(m_nameAreaStart + int64_t{TableInt32(m_nameBlockOffsets, block)}, buffer,
+                              m_nameBlockCapacity);
+        if (decoded < 0) {
+            return false;
+        }
+        m_nameCache.Keep(block, decoded);
+        names = buffer;
     }
-    m_cachedNameBlock = block;
+    m_currentNameBlock = block;
+    m_nameBlock = names;
     m_nameBlockLength = decoded;
     return true;
 }
@@ -110,7 +182,7 @@ int LayerSection::CopyFromNameBlock(int64_t byteOffset, int maxChars, WCHAR* des
     if (byteOffset >= 0 && byteOffset <= m_nameBlockLength && maxChars > 0) {
         const int64_t available = (m_nameBlockLength - byteOffset) / 2;
         copied = static_cast<int>(std::min<int64_t>(available, maxChars));
-        std::memcpy(destination, m_nameBlock.get() + byteOffset, size_t(copied) * 2);
+        std::memcpy(destination, m_nameBlock + byteOffset, size_t(copied) * 2);
     }
     destination[copied] = 0;
     return copied;

@@ -1,10 +1,13 @@
 #pragma once
 // What POI tables and line and area layers have in common: the descriptor, the offset tables at
-// the section's end, and the one-block caches of decoded records and names. Every offset is
-// checked against the section before it is followed; a damaged block reads as missing.
+// the section's end, and the caches of decoded record and name blocks, which keep what was
+// decoded between reads up to a budget. Every offset is checked against the section before it is
+// followed; a damaged block reads as missing.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/LayerRecords.h"
 #include "engine/MapRecords.h"
@@ -13,6 +16,42 @@
 
 class AdminAreaTable;
 class MappedMapFile;
+
+// Decoded blocks of one kind, each in a buffer of the same size, kept until the budget is spent;
+// then the block decoded longest ago gives up its buffer.
+class DecodedBlockCache {
+public:
+    // Forgets every block and sets the buffer size and the most buffers kept (at least one).
+    void Reset(int blocks, size_t bufferBytes, size_t budgetBytes);
+    // The buffer of a cached block and its decoded length; null when the block is not cached.
+    const BYTE* Find(int block, int* length) const {
+        const int32_t slot = m_slotOf.empty() ? -1 : m_slotOf[size_t(block)];
+        if (slot < 0) {
+            return nullptr;
+        }
+        *length = m_slots[size_t(slot)].length;
+        return m_slots[size_t(slot)].bytes.get();
+    }
+    // A buffer for `block`, taken from the oldest block when the budget is spent; null when memory
+    // runs out. `Keep` then records what was decoded into it.
+    BYTE* Take(int block);
+    void Keep(int block, int length);
+    size_t BufferBytes() const { return m_bufferBytes; }
+
+private:
+    struct Slot {
+        int32_t block = -1;
+        int32_t length = 0;
+        std::unique_ptr<BYTE[]> bytes;
+    };
+    std::vector<int32_t> m_slotOf;  // per block: its slot, or -1; sized at the first block taken
+    std::vector<Slot> m_slots;
+    int m_blocks = 0;
+    size_t m_bufferBytes = 0;
+    size_t m_maxSlots = 1;
+    size_t m_oldest = 0;  // next slot to give up once every slot is taken
+    int32_t m_taking = -1;
+};
 
 class LayerSection {
 public:
@@ -50,16 +89,20 @@ protected:
     // Reserves a table of `bytes` just before the current end of the tail (from the section's
     // end backwards); false when it does not fit in the section.
     bool TakeTail(uint64_t bytes, uint64_t* tableOffset);
-    int AllocateBuffers(int32_t nameBlockSlack, int32_t compressedSlack);
+    // Checks the block sizes and sets up the caches, with `nameBlockSlack` bytes of room after each
+    // name block; 1, or 0 for damage or when memory runs out.
+    int AllocateBuffers(int32_t nameBlockSlack, size_t recordSize);
     int32_t TableInt32(uint64_t tableOffset, int index) const;
     uint16_t TableUInt16(uint64_t tableOffset, int index) const;
     // Decodes the block at `relativeOffset` from the section's start into `destination`: the
     // decoded length, or -1 when the block lies outside the section or does not decode.
     int DecodeBlock(int64_t relativeOffset, BYTE* destination, size_t capacity) const;
-    // Makes record block b the cached one; false when it is damaged.
-    bool LoadRecordBlock(int block, void* records, size_t recordSize);
-    // Makes name block b the cached one; false when it is damaged.
-    bool LoadNameBlock(int block);
+    // The decoded records of block b (`recordSize` bytes each); null when it is damaged.
+    const BYTE* RecordBlock(int block, size_t recordSize) {
+        return block == m_currentRecordBlock ? m_recordBlock : LoadRecordBlock(block, recordSize);
+    }
+    // Makes name block b the current one; false when it is damaged.
+    bool LoadNameBlock(int block) { return block == m_currentNameBlock || FetchNameBlock(block); }
     const WCHAR* CountyName(uint16_t county) const;
     const WCHAR* TownName(uint16_t county, uint16_t town) const;
 
@@ -74,15 +117,22 @@ protected:
     uint64_t m_nameBlockOffsets = 0;
     bool m_wideNameIndex = false;  // 32-bit entries from 65535 records on
     int m_nameIndexEntries = 0;
-    int m_cachedRecordBlock = -1;
-    std::unique_ptr<BYTE[]> m_nameBlock;
     size_t m_nameBlockCapacity = 0;
-    int m_cachedNameBlock = -1;
+    int m_currentNameBlock = -1;
+    const BYTE* m_nameBlock = nullptr;  // the current name block's decoded bytes
     int m_nameBlockLength = 0;
-    std::unique_ptr<BYTE[]> m_compressed;
     size_t m_compressedCapacity = 0;
     int64_t m_nameAreaStart = 0;
     const WCHAR m_emptyString[1] = {0};
+
+private:
+    const BYTE* LoadRecordBlock(int block, size_t recordSize);
+    bool FetchNameBlock(int block);
+
+    DecodedBlockCache m_recordCache;
+    DecodedBlockCache m_nameCache;
+    int m_currentRecordBlock = -1;
+    const BYTE* m_recordBlock = nullptr;
 };
 
 // ASCII letters to upper case; the order of name indexes is built on this fold.

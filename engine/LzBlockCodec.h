@@ -1,7 +1,7 @@
 #pragma once
 // The map's own LZ variant. A control byte t of 1..8 is followed by t literal bytes; 0 and 9..127
 // stand for themselves; 128..255 start a back-reference: with the next byte b, v = t * 256 + b,
-// distance = (v / 16) & 2047 and length = (v & 15) + 3, copied byte by byte (it may overlap).
+// distance = (v / 16) & 2047 and length = (v & 15) + 3, copied as if byte by byte (it may overlap).
 
 #include <cstddef>
 #include <cstdint>

@@ -22,14 +22,15 @@ int PoiTable::Open() {
     }
     m_nameIndexEntries = Count();
     m_nameAreaStart = TableInt32(m_recordBlockOffsets, BlockCount());
-    return AllocateBuffers(10, 10);
+    return AllocateBuffers(10, sizeof(PoiRecord));
 }
 
 int PoiTable::ReadRecord(int index, PoiRecord* record) {
-    if (index < 0 || index >= Count() || !LoadRecordBlock(index / kRecordsPerBlock, m_records.data(), sizeof(PoiRecord))) {
+    const BYTE* records = index < 0 || index >= Count() ? nullptr : RecordBlock(index / kRecordsPerBlock, sizeof(PoiRecord));
+    if (records == nullptr) {
         return 0;
     }
-    *record = m_records[index % kRecordsPerBlock];
+    std::memcpy(record, records + sizeof(PoiRecord) * size_t(index % kRecordsPerBlock), sizeof(PoiRecord));
     return 1;
 }
 

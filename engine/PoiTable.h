@@ -33,5 +33,4 @@ public:
 
 private:
     bool SearchName(int record, WCHAR* name128, uint16_t* county, uint16_t* town) override;
-    std::array<PoiRecord, kRecordsPerBlock> m_records{};
 };

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "engine/FileRecords.h"
-
 int TurnRestrictionTable::Load(const BYTE* block, size_t available) {
     Unload();
     if (block == nullptr || available < 8 || LoadFileRecord<uint32_t>(block) != kMagic) {
@@ -15,19 +13,28 @@ int TurnRestrictionTable::Load(const BYTE* block, size_t available) {
     if (count < 0 || 8 + 8 * uint64_t(count) > available) {
         return 0;
     }
-    std::unique_ptr<Pair[]> pairs(new (std::nothrow) Pair[size_t(count) + 1]);
-    if (!pairs) {
-        return 0;
+    const BYTE* stored = block + 8;
+    auto storedFrom = [stored](int32_t i) { return LoadFileRecord<uint32_t>(stored + 8 * size_t(i)); };
+    int32_t inOrder = 1;
+    while (inOrder < count && storedFrom(inOrder - 1) <= storedFrom(inOrder)) {
+        ++inOrder;
     }
-    for (int32_t i = 0; i < count; ++i) {
-        pairs[size_t(i)] = LoadFileRecord<Pair>(block + 8 + 8 * size_t(i));
+    if (count > 0 && inOrder < count) {
+        // The lookups are binary searches by from-link: a file out of that order is copied and
+        // sorted, pairs of one from-link kept in the file's order.
+        std::unique_ptr<Pair[]> pairs(new (std::nothrow) Pair[size_t(count)]);
+        if (!pairs) {
+            return 0;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            pairs[size_t(i)] = LoadFileRecord<Pair>(stored + 8 * size_t(i));
+        }
+        std::stable_sort(pairs.get(), pairs.get() + count,
+                         [](const Pair& a, const Pair& b) { return a.fromLink < b.fromLink; });
+        m_pairs = std::move(pairs);
     }
-    // The lookups are binary searches by from-link: keep the copy in that order even if the file
-    // is not (a sorted file is left as it is).
-    std::stable_sort(pairs.get(), pairs.get() + count,
-                     [](const Pair& a, const Pair& b) { return a.fromLink < b.fromLink; });
+    m_inFile = stored;
     m_block = block;
-    m_pairs = std::move(pairs);
     m_pairCount = count;
     m_loaded = 1;
     return 1;
@@ -37,6 +44,7 @@ void TurnRestrictionTable::Unload() {
     m_pairs.reset();
     m_pairCount = 0;
     m_block = nullptr;
+    m_inFile = nullptr;
     m_loaded = 0;
 }
 
@@ -45,10 +53,17 @@ int TurnRestrictionTable::FindFirst(int32_t fromLink) const {
         return -1;
     }
     const uint32_t from = static_cast<uint32_t>(fromLink);
-    const Pair* begin = m_pairs.get();
-    const Pair* end = begin + m_pairCount;
-    const Pair* at = std::lower_bound(begin, end, from, [](const Pair& p, uint32_t v) { return p.fromLink < v; });
-    return at != end && at->fromLink == from ? static_cast<int>(at - begin) : -1;
+    int32_t lo = 0;
+    int32_t hi = m_pairCount;
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (PairAt(mid).fromLink < from) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo < m_pairCount && PairAt(lo).fromLink == from ? static_cast<int>(lo) : -1;
 }
 
 int TurnRestrictionTable::IsForbidden(int32_t fromLink, int32_t toLink) const {
@@ -58,8 +73,12 @@ int TurnRestrictionTable::IsForbidden(int32_t fromLink, int32_t toLink) const {
     }
     const uint32_t from = static_cast<uint32_t>(fromLink);
     const uint32_t to = static_cast<uint32_t>(toLink);
-    for (int32_t i = first; i < m_pairCount && m_pairs[size_t(i)].fromLink == from; ++i) {
-        if (m_pairs[size_t(i)].toLink == to) {
+    for (int32_t i = first; i < m_pairCount; ++i) {
+        const Pair pair = PairAt(i);
+        if (pair.fromLink != from) {
+            break;
+        }
+        if (pair.toLink == to) {
             return 1;
         }
     }

@@ -1,14 +1,16 @@
 #pragma once
-// Forbidden turns of the map file, copied into memory at open.
+// Forbidden turns of the map file, read in place when the file keeps them in from-link order.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "engine/FileRecords.h"
 #include "wintypes.h"
 
 // Forbidden turns: a pair forbids leaving a node by the to-link when it was reached by the
-// from-link. Copied out of the map at open.
+// from-link. A table in from-link order (as the map writer leaves it) is only checked at open and
+// then read in the mapping; any other is copied out and sorted once.
 class TurnRestrictionTable {
 public:
     static constexpr uint32_t kMagic = 0x88776655u;
@@ -32,8 +34,13 @@ public:
     int IsForbidden(int32_t fromLink, int32_t toLink) const;
 
 private:
+    Pair PairAt(int32_t i) const {
+        return m_pairs ? m_pairs[size_t(i)] : LoadFileRecord<Pair>(m_inFile + 8 * size_t(i));
+    }
+
     int32_t m_loaded = 0;
     const BYTE* m_block = nullptr;
-    std::unique_ptr<Pair[]> m_pairs;
+    const BYTE* m_inFile = nullptr;  // the pairs in the mapping, when they are in order
+    std::unique_ptr<Pair[]> m_pairs;  // a sorted copy otherwise
     int32_t m_pairCount = 0;
 };

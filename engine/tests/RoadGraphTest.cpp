@@ -13,6 +13,7 @@ namespace {
 
 using mapwriter::GraphLink;
 using mapwriter::GraphNode;
+using mapwriter::TurnBan;
 
 GraphNode Node(int32_t x, int32_t y) {
     GraphNode n;
@@ -193,21 +194,33 @@ TEST(RoadGraphTest, NodesOfEqualXAtTheWindowEdgesAreSearched) {
 }
 
 TEST(TurnRestrictionTableTest, FindsEveryPairOfAFromLink) {
-    const std::vector<uint8_t> block = mapwriter::BuildTurnRestrictionBlock(
-        {{5, 50}, {2, 20}, {5, 51}, {0xFFFFFFF0u, 1}, {5, 52}, {9, 90}});
-    TurnRestrictionTable table;
-    ASSERT_EQ(table.Load(block.data(), block.size()), 1);
-    EXPECT_EQ(table.PairCount(), 6);
-    EXPECT_EQ(table.FindFirst(5), 1);
-    EXPECT_EQ(table.FindFirst(6), -1);
-    EXPECT_EQ(table.IsForbidden(5, 52), 1);  // not the first pair of from-link 5
-    EXPECT_EQ(table.IsForbidden(5, 50), 1);
-    EXPECT_EQ(table.IsForbidden(5, 53), 0);
-    EXPECT_EQ(table.IsForbidden(20, 2), 0);
-    EXPECT_EQ(table.IsForbidden(int32_t(0xFFFFFFF0u), 1), 1);  // ids compare unsigned
-    table.Unload();
-    EXPECT_FALSE(table.IsLoaded());
-    EXPECT_EQ(table.IsForbidden(5, 50), 0);
+    const std::vector<TurnBan> bans = {{5, 50}, {2, 20}, {5, 51}, {0xFFFFFFF0u, 1}, {5, 52}, {9, 90}};
+    // The writer's block is in from-link order and read in place; a block from another writer in
+    // the given order is sorted at open and answers the same.
+    std::vector<uint8_t> unsorted = mapwriter::BuildTurnRestrictionBlock({});
+    unsorted[4] = uint8_t(bans.size());
+    for (const TurnBan& ban : bans) {
+        for (uint32_t v : {ban.fromLink, ban.toLink}) {
+            for (int b = 0; b < 4; ++b) {
+                unsorted.push_back(uint8_t(v >> (8 * b)));
+            }
+        }
+    }
+    for (const std::vector<uint8_t>& block : {mapwriter::BuildTurnRestrictionBlock(bans), unsorted}) {
+        TurnRestrictionTable table;
+        ASSERT_EQ(table.Load(block.data(), block.size()), 1);
+        EXPECT_EQ(table.PairCount(), 6);
+        EXPECT_EQ(table.FindFirst(5), 1);
+        EXPECT_EQ(table.FindFirst(6), -1);
+        EXPECT_EQ(table.IsForbidden(5, 52), 1);  // not the first pair of from-link 5
+        EXPECT_EQ(table.IsForbidden(5, 50), 1);
+        EXPECT_EQ(table.IsForbidden(5, 53), 0);
+        EXPECT_EQ(table.IsForbidden(20, 2), 0);
+        EXPECT_EQ(table.IsForbidden(int32_t(0xFFFFFFF0u), 1), 1);  // ids compare unsigned
+        table.Unload();
+        EXPECT_FALSE(table.IsLoaded());
+        EXPECT_EQ(table.IsForbidden(5, 50), 0);
+    }
 }
 
 TEST(TurnRestrictionTableTest, BadBlocksLeaveNoRestrictions) {
