@@ -1,6 +1,7 @@
 #include "engine/FeatureLayer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "engine/FileRecords.h"
@@ -39,16 +40,6 @@ int FeatureLayer::Open() {
         m_geometryStart += TableInt32(m_nameBlockOffsets, BlockCount()) + (Count() % kRecordsPerBlock == 0 ? 4 : 0);
     }
     return AllocateBuffers(1, sizeof(FeatureRecord));
-}
-
-int FeatureLayer::ReadRecord(int index, FeatureRecord* record) {
-    const BYTE* records = index < 0 || index >= Count() ? nullptr
-                                                         : RecordBlock(index / kRecordsPerBlock, sizeof(FeatureRecord));
-    if (records == nullptr) {
-        return 0;
-    }
-    std::memcpy(record, records + sizeof(FeatureRecord) * size_t(index % kRecordsPerBlock), sizeof(FeatureRecord));
-    return 1;
 }
 
 HouseNumbers FeatureLayer::ReadAttributes(int index) const {
@@ -118,6 +109,20 @@ MapPoint FeatureLayer::StoredPoint(const FeatureRecord& record, const BYTE* poin
                     static_cast<int32_t>(centreY + LoadFileRecord<int16_t>(points + 4 * n + 2))};
 }
 
+void FeatureLayer::StoredPoints(const FeatureRecord& record, const BYTE* points, int count, MapPoint* out) const {
+    if (record.absolute) {
+        static_assert(sizeof(MapPoint) == 8);  // x then y, as the file stores them
+        std::memcpy(out, points, 8 * size_t(count));
+        return;
+    }
+    const int64_t centreX = (int64_t{record.minX} + record.maxX) / 2;
+    const int64_t centreY = (int64_t{record.minY} + record.maxY) / 2;
+    for (int n = 0; n < count; ++n) {
+        out[n] = MapPoint{static_cast<int32_t>(centreX + LoadFileRecord<int16_t>(points + 4 * n)),
+                          static_cast<int32_t>(centreY + LoadFileRecord<int16_t>(points + 4 * n + 2))};
+    }
+}
+
 int FeatureLayer::ReadGeometry(FeatureDisplayEntry* entry, int index, int step, const ViewProjection& projection,
                                MapPoint* scratch, size_t scratchCapacity, MapPoint* points, WCHAR* names,
                                int withNames) {
@@ -140,20 +145,30 @@ int FeatureLayer::ReadGeometry(FeatureDisplayEntry* entry, int index, int step, 
     if (step > 1 && total >= 2) {
         kept = (total - 2) / step + 2;
     }
-    for (int k = 0; k < kept; ++k) {
-        const int n = (kept == total) ? k : (k == kept - 1 ? total - 1 : k * step);
-        scratch[k] = StoredPoint(record, stored, n);
-    }
-    // Repeated pixels are dropped before rotating.
-    int screenCount = 0;
-    for (int k = 0; k < kept; ++k) {
-        const MapPoint p = projection.WorldToScreenFlat(scratch[k].x, scratch[k].y);
-        if (screenCount == 0 || !(points[screenCount - 1] == p)) {
-            points[screenCount++] = p;
+    if (kept == total) {
+        StoredPoints(record, stored, total, scratch);
+    } else {
+        for (int k = 0; k < kept; ++k) {
+            scratch[k] = StoredPoint(record, stored, k == kept - 1 ? total - 1 : k * step);
         }
     }
-    for (int k = 0; k < screenCount; ++k) {
-        points[k] = projection.RotateScreen(points[k]);
+    // Repeated pixels are dropped before rotating.
+    projection.WorldToScreenFlat(scratch, scratch, kept);
+    int screenCount = 0;
+    if (kept > 0) {
+        // Each point is written and kept only when it differs from the last one kept.
+        points[0] = scratch[0];
+        screenCount = 1;
+        for (int k = 1; k < kept; ++k) {
+            const MapPoint p = scratch[k];
+            points[screenCount] = p;
+            screenCount += p == points[screenCount - 1] ? 0 : 1;
+        }
+    }
+    if (projection.RotationRemainder() != 0) {
+        for (int k = 0; k < screenCount; ++k) {
+            points[k] = projection.RotateScreen(points[k]);
+        }
     }
     entry->points = points;
     entry->record.pointCount = static_cast<uint16_t>(screenCount);
@@ -217,6 +232,34 @@ MapPoint FeatureLayer::PointOf(int32_t featureId, int n) {
     }
     const int64_t offset = GeometryOffsetOf(index, record);
     return offset < 0 ? MapPoint{0, 0} : StoredPoint(record, m_viewBase + offset, n);
+}
+
+bool FeatureLayer::BlockBounds(int block, BlockBox* box) {
+    if (block < 0 || block >= BlockCount()) {
+        return false;
+    }
+    if (m_blockBounds.empty()) {
+        m_blockBounds.assign(size_t(BlockCount()), BlockBox{1, 1, 0, 0});
+    }
+    BlockBox& bounds = m_blockBounds[size_t(block)];
+    if (bounds.minX > bounds.maxX) {
+        const BYTE* records = RecordBlock(block, sizeof(FeatureRecord));
+        if (records == nullptr) {
+            return false;
+        }
+        const int inBlock = std::min(kRecordsPerBlock, Count() - block * kRecordsPerBlock);
+        BlockBox b{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (int k = 0; k < inBlock; ++k) {
+            const FeatureRecord r = LoadFileRecord<FeatureRecord>(records + sizeof(FeatureRecord) * size_t(k));
+            b.minX = std::min(b.minX, r.minX);
+            b.minY = std::min(b.minY, r.minY);
+            b.maxX = std::max(b.maxX, r.maxX);
+            b.maxY = std::max(b.maxY, r.maxY);
+        }
+        bounds = b;
+    }
+    *box = bounds;
+    return true;
 }
 
 namespace {

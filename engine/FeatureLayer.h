@@ -3,6 +3,7 @@
 // house-number attributes, read in place from the mapped file through one-block caches.
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/FileRecords.h"
@@ -11,6 +12,11 @@
 class ViewProjection;
 struct SearchResult;
 
+// The box around the record boxes of one block.
+struct BlockBox {
+    int32_t minX, minY, maxX, maxY;
+};
+
 class FeatureLayer : public LayerSection {
 public:
     static constexpr int kMaxNameChars = 127;
@@ -18,7 +24,15 @@ public:
     FeatureLayer(const MappedMapFile& file, const AdminAreaTable& areas, const SectionDescriptor& descriptor);
     int Open();
 
-    int ReadRecord(int index, FeatureRecord* record);
+    int ReadRecord(int index, FeatureRecord* record) {
+        const BYTE* records =
+            index >= 0 && index < Count() ? RecordBlock(index / kRecordsPerBlock, sizeof(FeatureRecord)) : nullptr;
+        if (records == nullptr) {
+            return 0;
+        }
+        std::memcpy(record, records + sizeof(FeatureRecord) * size_t(index % kRecordsPerBlock), sizeof(FeatureRecord));
+        return 1;
+    }
     HouseNumbers ReadAttributes(int index) const;
     // Name into `name` (128 characters) and, when given, the second name into `secondName`
     // (128): the name characters copied, 0 without names, -1 for a bad index.
@@ -40,6 +54,9 @@ public:
     int FindKey(int32_t key) const;
     // The records whose west edges may lie in low..high, every equal key at both ends included.
     IndexRange FindKeyWindow(int32_t low, int32_t high) const;
+    // The box around every record of block b, worked out at its first use and kept; false when
+    // the block is damaged.
+    bool BlockBounds(int block, BlockBox* box);
     int32_t Key(int index) const { return LoadFileRecord<int32_t>(m_xKeys + 4 * size_t(index)); }
     const WCHAR* EmptyString() const { return m_emptyString; }
 
@@ -47,8 +64,11 @@ private:
     bool SearchName(int record, WCHAR* name128, uint16_t* county, uint16_t* town) override;
     int64_t GeometryOffsetOf(int index, const FeatureRecord& record) const;
     MapPoint StoredPoint(const FeatureRecord& record, const BYTE* points, int n) const;
+    // The first `count` stored points in order.
+    void StoredPoints(const FeatureRecord& record, const BYTE* points, int count, MapPoint* out) const;
 
     const BYTE* m_xKeys = nullptr;  // read in place from the mapping
+    std::vector<BlockBox> m_blockBounds;  // per block; empty (min above max) until worked out
     uint64_t m_attributes = 0;
     uint64_t m_geometryOffsets = 0;
     int64_t m_geometryStart = 0;

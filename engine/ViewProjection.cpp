@@ -72,6 +72,27 @@ MapPoint ViewProjection::WorldToScreenFlat(int32_t x, int32_t y) const {
     return MapPoint{sx, sy};
 }
 
+void ViewProjection::WorldToScreenFlat(const MapPoint* world, MapPoint* screen, int count) const {
+    if (m_unitsPerPixelX == 0.0f || m_unitsPerPixelY == 0.0f) {
+        for (int i = 0; i < count; ++i) {
+            screen[i] = MapPoint{0, 0};
+        }
+        return;
+    }
+    const int64_t left = int64_t{m_left} - (m_wrapMode == kShiftWest ? -int64_t{kFullTurn} : 0) -
+                         (m_wrapMode == kShiftEast ? int64_t{kFullTurn} : 0);
+    const float perPixelX = m_unitsPerPixelX;
+    const float perPixelY = m_unitsPerPixelY;
+    for (int i = 0; i < count; ++i) {
+        // As WorldToScreenFlat one point at a time: the shift is applied to the point's x before
+        // the difference, which is the same in 64 bits.
+        const int32_t sx = Trunc(static_cast<float>(int64_t{world[i].x} - left) / perPixelX);
+        const int32_t sy =
+            Saturate(int64_t{m_screenHeight} - Trunc(static_cast<float>(int64_t{world[i].y} - m_bottom) / perPixelY));
+        screen[i] = MapPoint{sx, sy};
+    }
+}
+
 MapPoint ViewProjection::RotateScreen(MapPoint screen) const {
     if (m_rotationRemainder == 0) {
         return screen;

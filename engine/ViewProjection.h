@@ -18,6 +18,8 @@ public:
 
     MapPoint WorldToScreen(int32_t x, int32_t y) const { return RotateScreen(WorldToScreenFlat(x, y)); }
     MapPoint WorldToScreenFlat(int32_t x, int32_t y) const;
+    // The same for `count` points at once; `screen` may be `world`.
+    void WorldToScreenFlat(const MapPoint* world, MapPoint* screen, int count) const;
     MapPoint RotateScreen(MapPoint screen) const;
     MapPoint ScreenToWorld(int32_t sx, int32_t sy) const;
     // Turns the map point about the view centre (counter-clockwise in map coordinates, y up).

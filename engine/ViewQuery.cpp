@@ -1,6 +1,7 @@
 #include "engine/ViewQuery.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "engine/Geodesy.h"
@@ -153,6 +154,7 @@ ViewQuery::Window ViewQuery::QueryWindow(SectionKind kind, int32_t margin) {
             m_rotatedPolygon[i] = MapPoint{static_cast<int32_t>(turned.x - shift), turned.y};
         }
         m_rotatedPolygon[4] = m_rotatedPolygon[0];
+        PrepareRotatedEdges();
         w.minX = w.maxX = m_rotatedPolygon[0].x;
         w.minY = w.maxY = m_rotatedPolygon[0].y;
         for (int i = 1; i < 4; ++i) {
@@ -165,6 +167,60 @@ ViewQuery::Window ViewQuery::QueryWindow(SectionKind kind, int32_t margin) {
     w.keyLow = kind == SectionKind::kPoiTable ? w.minX : static_cast<int32_t>(std::max<int64_t>(int64_t{w.minX} - margin, INT32_MIN));
     w.keyHigh = w.maxX;
     return w;
+}
+
+namespace {
+
+// Far more than the error of the single-precision tests in RotatedOverlap at map coordinates.
+constexpr double kClearMargin = 2048.0;
+
+}  // namespace
+
+void ViewQuery::PrepareRotatedEdges() {
+    const MapPoint* polygon = m_rotatedPolygon.data();
+    double area = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        area += double(polygon[i].x) * polygon[i + 1].y - double(polygon[i + 1].x) * polygon[i].y;
+    }
+    m_rotatedEdgesUsable = area != 0.0;
+    const double inward = area > 0.0 ? 1.0 : -1.0;
+    for (int i = 0; i < 4 && m_rotatedEdgesUsable; ++i) {
+        const double dx = double(polygon[i + 1].x) - polygon[i].x;
+        const double dy = double(polygon[i + 1].y) - polygon[i].y;
+        const double length = std::sqrt(dx * dx + dy * dy);
+        if (length < 4 * kClearMargin) {
+            m_rotatedEdgesUsable = false;
+        } else {
+            m_rotatedEdges[size_t(i)] = Edge{double(polygon[i].x), double(polygon[i].y), -inward * dy / length,
+                                             inward * dx / length};
+        }
+    }
+}
+
+int ViewQuery::ClearRotatedOverlap(int32_t a, int32_t b, int32_t c, int32_t d) const {
+    if (!m_rotatedEdgesUsable) {
+        return -1;
+    }
+    const double xs[4] = {double(a), double(c), double(a), double(c)};
+    const double ys[4] = {double(b), double(d), double(d), double(b)};
+    double deepest[4] = {1e300, 1e300, 1e300, 1e300};  // per corner, its least distance inside
+    for (const Edge& e : m_rotatedEdges) {
+        double farthest = -1e300;  // the corner farthest inside this edge
+        for (int k = 0; k < 4; ++k) {
+            const double inside = (xs[k] - e.x) * e.nx + (ys[k] - e.y) * e.ny;
+            farthest = std::max(farthest, inside);
+            deepest[k] = std::min(deepest[k], inside);
+        }
+        if (farthest < -kClearMargin) {
+            return 0;  // the whole box lies well outside one edge
+        }
+    }
+    for (double depth : deepest) {
+        if (depth > kClearMargin) {
+            return 1;  // a corner lies well inside
+        }
+    }
+    return -1;
 }
 
 int ViewQuery::RotatedOverlap(int32_t a, int32_t b, int32_t c, int32_t d) const {
@@ -232,6 +288,10 @@ void ViewQuery::CollectFeatures(SectionKind kind) {
     const int step = lines ? m_window.decimationStep : 1;
     const ViewProjection& projection = m_engine->Projection();
     const bool rotated = Rotated();
+    auto Overlaps = [this](const FeatureRecord& r) {
+        const int clear = ClearRotatedOverlap(r.minX, r.minY, r.maxX, r.maxY);
+        return clear >= 0 ? clear == 1 : RotatedOverlap(r.minX, r.minY, r.maxX, r.maxY) == 1;
+    };
     for (int l = 0; l < m_engine->SectionCount(kind); ++l) {
         if (count >= capacity) {
             return;
@@ -244,12 +304,19 @@ void ViewQuery::CollectFeatures(SectionKind kind) {
         const Window w = QueryWindow(kind, layer->Descriptor().xMargin);
         const IndexRange range = layer->FindKeyWindow(w.keyLow, w.keyHigh);
         for (int i = range.first; i <= range.last; ++i) {
+            BlockBox box;
+            if ((i == range.first || i % kRecordsPerBlock == 0) && layer->BlockBounds(i / kRecordsPerBlock, &box) &&
+                !BoxesMeet(w.minX, w.minY, w.maxX, w.maxY, box.minX, box.minY, box.maxX, box.maxY)) {
+                // No record of the block can meet the window.
+                i = std::min(range.last, (i / kRecordsPerBlock + 1) * kRecordsPerBlock - 1);
+                continue;
+            }
             FeatureRecord record;
             if (!layer->ReadRecord(i, &record)) {
                 continue;  // a damaged block
             }
             if (!BoxesMeet(w.minX, w.minY, w.maxX, w.maxY, record.minX, record.minY, record.maxX, record.maxY) ||
-                (rotated && !RotatedOverlap(record.minX, record.minY, record.maxX, record.maxY))) {
+                (rotated && !Overlaps(record))) {
                 continue;
             }
             const int nameRoom = record.nameLength + record.secondNameLength + 2;

@@ -74,6 +74,10 @@ private:
     void CollectFeatures(SectionKind kind);
     Window QueryWindow(SectionKind kind, int32_t margin);
     int RotatedOverlap(int32_t a, int32_t b, int32_t c, int32_t d) const;
+    // What RotatedOverlap answers for a box well inside or well apart from the turned rectangle
+    // (1 or 0), worked out from the edges' distances; -1 near the boundary.
+    int ClearRotatedOverlap(int32_t a, int32_t b, int32_t c, int32_t d) const;
+    void PrepareRotatedEdges();
     bool Rotated() const;
     int TrimEntry(FeatureDisplayEntry& entry, int32_t featureIdForFirstPoint, int32_t nodeId, const RoadSnap& snap);
 
@@ -92,4 +96,10 @@ private:
     ViewWindow m_window{};
     int32_t m_rectMinX = 0, m_rectMinY = 0, m_rectMaxX = 0, m_rectMaxY = 0;
     std::array<MapPoint, 5> m_rotatedPolygon{};
+    struct Edge {
+        double x, y;    // start
+        double nx, ny;  // unit normal pointing inside
+    };
+    std::array<Edge, 4> m_rotatedEdges{};
+    bool m_rotatedEdgesUsable = false;
 };
