@@ -58,6 +58,10 @@ int FeatureLayer::ReadNames(int index, WCHAR* name, WCHAR* secondName) {
     if (!ReadRecord(index, &record)) {
         return -1;
     }
+    return NamesOf(index, record, name, secondName);
+}
+
+int FeatureLayer::NamesOf(int index, const FeatureRecord& record, WCHAR* name, WCHAR* secondName) {
     if (!m_descriptor.hasNames || record.nameLength == 0 || !LoadNameBlock(index / kRecordsPerBlock)) {
         return 0;
     }
@@ -286,6 +290,7 @@ bool FeatureLayer::SearchName(int record, WCHAR* name128, uint16_t* county, uint
     }
     *county = feature.county;
     *town = feature.town;
-    ReadNames(record, name128, nullptr);
+    name128[0] = 0;
+    NamesOf(record, feature, name128, nullptr);
     return true;
 }

@@ -63,6 +63,8 @@ public:
 private:
     bool SearchName(int record, WCHAR* name128, uint16_t* county, uint16_t* town) override;
     int64_t GeometryOffsetOf(int index, const FeatureRecord& record) const;
+    // ReadNames once the record is read; the buffers start out empty.
+    int NamesOf(int index, const FeatureRecord& record, WCHAR* name, WCHAR* secondName);
     MapPoint StoredPoint(const FeatureRecord& record, const BYTE* points, int n) const;
     // The first `count` stored points in order.
     void StoredPoints(const FeatureRecord& record, const BYTE* points, int count, MapPoint* out) const;

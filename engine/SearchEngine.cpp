@@ -124,6 +124,8 @@ int SearchEngine::Open(MapContents* engine, const RoadGraph* graph) {
     const int poiTables = engine->SectionCount(SectionKind::kPoiTable);
     m_singleTableMask.assign(size_t(poiTables > kMaxSectionsPerKind ? poiTables : kMaxSectionsPerKind), 0);
     m_roadLayerMask.assign(size_t(engine->SectionCount(SectionKind::kLineLayer)), 0);
+    m_poiNames.assign(size_t(poiTables), FoldedNames{});
+    m_lineNames.assign(size_t(engine->SectionCount(SectionKind::kLineLayer)), FoldedNames{});
     for (int layer = kFirstRoadLayer; layer < RoadLayerEnd(); ++layer) {
         m_roadLayerMask[size_t(layer)] = 1;
     }
@@ -142,6 +144,8 @@ void SearchEngine::Close() {
     m_singleTableMask.clear();
     m_roadLayerMask.clear();
     m_keywordHits.reset();
+    m_poiNames.clear();
+    m_lineNames.clear();
     m_engine = nullptr;
     m_graph = nullptr;
 }
@@ -419,27 +423,39 @@ int SearchEngine::UsableKeywords() {
 }
 
 template <class Section>
-void SearchEngine::MarkKeywordHits(Section& section, int keywords) {
+void SearchEngine::MarkKeywordHits(Section& section, int keywords, FoldedNames& names) {
     const AdminAreaTable& areas = m_engine->AdminAreas();
     std::fill(m_keywordHits.get(), m_keywordHits.get() + size_t(section.Count()) / 8 + 1, uint8_t{0});
+    WCHAR name[kSearchTextLength];
+    if (names.start.size() != size_t(section.Count())) {
+        // Read in stored order, so that each block is decoded once.
+        names.text.clear();
+        names.start.assign(size_t(section.Count()), kNoName);
+        for (int i = 0; i < section.Count(); ++i) {
+            if (KeywordName(section, i, name)) {
+                const int length = FoldSearchText(name, name, kSearchTextLength - 1);
+                names.start[size_t(i)] = static_cast<uint32_t>(names.text.size());
+                names.text.insert(names.text.end(), name, name + length + 1);
+            }
+        }
+    }
     // A keyword that no county or town name holds must be in the record's own name, which is
     // then all that needs reading.
     bool inAreas[kMaxSearchTexts] = {};
     for (int k = 0; k < keywords; ++k) {
         inAreas[k] = InSomeAreaName(areas, m_keywords[k]);
     }
-    WCHAR name[kSearchTextLength];
     for (int i = 0; i < section.Count(); ++i) {
-        if (!KeywordName(section, i, name)) {
+        if (names.start[size_t(i)] == kNoName) {
             continue;
         }
-        FoldSearchText(name, name, kSearchTextLength - 1);
+        const WCHAR* folded = names.text.data() + names.start[size_t(i)];
         bool all = true;
         bool codesRead = false;
         const WCHAR* countyName = nullptr;
         const WCHAR* townName = nullptr;
         for (int k = 0; k < keywords && all; ++k) {
-            if (WStrStr(name, m_keywords[k]) != nullptr) {
+            if (WStrStr(folded, m_keywords[k]) != nullptr) {
                 continue;
             }
             if (!inAreas[k]) {
@@ -484,7 +500,7 @@ int SearchEngine::SearchPoiKeywords() {
             continue;
         }
         PoiTable& table = *m_engine->Poi(t);
-        MarkKeywordHits(table, keywords);
+        MarkKeywordHits(table, keywords, m_poiNames[size_t(t)]);
         // The hits in name order.
         for (int position = 0; position < table.NameIndexEntries() && m_results.poiCount < maximum; ++position) {
             const int record = table.NameOrderRecord(position);
@@ -515,7 +531,7 @@ int SearchEngine::SearchLineKeywords() {
         if (!LayerTakesPart(layer, m_request.lineLayerMask, l, false) || layer.Descriptor().hasNames == 0) {
             continue;
         }
-        MarkKeywordHits(layer, keywords);
+        MarkKeywordHits(layer, keywords, m_lineNames[size_t(l)]);
         for (int position = 0; position < layer.NameIndexEntries() && m_results.lineCount < maximum; ++position) {
             const int record = layer.NameOrderRecord(position);
             SearchResult result;

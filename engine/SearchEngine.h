@@ -77,8 +77,15 @@ private:
     int UsableKeywords();
     // Marks the records of a section whose name, county name or town name holds every keyword,
     // reading the section in stored order so that each block is decoded once.
+    // The section's keyword names folded, each ended by a 0, worked out at the first keyword
+    // search of the section and kept until the map closes.
+    struct FoldedNames {
+        std::vector<WCHAR> text;
+        std::vector<uint32_t> start;  // per record; kNoName when the record could not be read
+    };
+    static constexpr uint32_t kNoName = UINT32_MAX;
     template <class Section>
-    void MarkKeywordHits(Section& section, int keywords);
+    void MarkKeywordHits(Section& section, int keywords, FoldedNames& names);
     bool IsKeywordHit(int record) const { return (m_keywordHits[size_t(record) / 8] >> (record % 8)) & 1; }
     void KeepNearest(SearchResult* kept, int32_t* count, int32_t maximum, const SearchResult& candidate);
     void SetSingleTableMask(int table);
@@ -96,5 +103,7 @@ private:
     std::vector<int32_t> m_roadLayerMask;    // one flag per line layer
     WCHAR m_keywords[kMaxSearchTexts][kSearchTextLength] = {};
     std::unique_ptr<uint8_t[]> m_keywordHits;  // one bit per record of the largest section
+    std::vector<FoldedNames> m_poiNames;   // per POI table
+    std::vector<FoldedNames> m_lineNames;  // per line layer
     WCHAR m_folded[kSearchTextLength] = {};
 };
