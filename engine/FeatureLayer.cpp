@@ -9,6 +9,12 @@
 #include "engine/SearchResult.h"
 #include "engine/ViewProjection.h"
 
+namespace {
+
+constexpr size_t kColumnBytes = 4 * sizeof(int32_t) * kRecordsPerBlock;
+
+}  // namespace
+
 FeatureLayer::FeatureLayer(const MappedMapFile& file, const AdminAreaTable& areas, const SectionDescriptor& descriptor)
     : LayerSection(file, areas, descriptor) {}
 
@@ -39,7 +45,7 @@ int FeatureLayer::Open() {
         // The name area of a count that is a multiple of 200 ends with an empty 4-byte block.
         m_geometryStart += TableInt32(m_nameBlockOffsets, BlockCount()) + (Count() % kRecordsPerBlock == 0 ? 4 : 0);
     }
-    return AllocateBuffers(1, sizeof(FeatureRecord));
+    return AllocateBuffers(1, sizeof(FeatureRecord), kColumnBytes);
 }
 
 HouseNumbers FeatureLayer::ReadAttributes(int index) const {
@@ -169,11 +175,7 @@ int FeatureLayer::ReadGeometry(FeatureDisplayEntry* entry, int index, int step, 
             screenCount += p == points[screenCount - 1] ? 0 : 1;
         }
     }
-    if (projection.RotationRemainder() != 0) {
-        for (int k = 0; k < screenCount; ++k) {
-            points[k] = projection.RotateScreen(points[k]);
-        }
-    }
+    projection.RotateScreen(points, screenCount);
     entry->points = points;
     entry->record.pointCount = static_cast<uint16_t>(screenCount);
     if (withNames && record.nameLength != 0 && m_descriptor.hasNames && LoadNameBlock(index / kRecordsPerBlock)) {
@@ -236,6 +238,29 @@ MapPoint FeatureLayer::PointOf(int32_t featureId, int n) {
     }
     const int64_t offset = GeometryOffsetOf(index, record);
     return offset < 0 ? MapPoint{0, 0} : StoredPoint(record, m_viewBase + offset, n);
+}
+
+void FeatureLayer::IndexBlock(const BYTE* records, int count, BYTE* index) {
+    int32_t columns[4][kRecordsPerBlock] = {};
+    for (int k = 0; k < count; ++k) {
+        const FeatureRecord r = LoadFileRecord<FeatureRecord>(records + sizeof(FeatureRecord) * size_t(k));
+        columns[0][k] = r.minX;
+        columns[1][k] = r.maxX;
+        columns[2][k] = r.minY;
+        columns[3][k] = r.maxY;
+    }
+    std::memcpy(index, columns, sizeof columns);
+}
+
+bool FeatureLayer::BlockColumns(int block, BoxColumns* columns) {
+    const BYTE* records = block >= 0 && block < BlockCount() ? RecordBlock(block, sizeof(FeatureRecord)) : nullptr;
+    if (records == nullptr) {
+        return false;
+    }
+    // The columns lie right after the records, in the same buffer, which is aligned for them.
+    const int32_t* index = reinterpret_cast<const int32_t*>(records + sizeof(FeatureRecord) * kRecordsPerBlock);
+    *columns = BoxColumns{index, index + kRecordsPerBlock, index + 2 * kRecordsPerBlock, index + 3 * kRecordsPerBlock};
+    return true;
 }
 
 bool FeatureLayer::BlockBounds(int block, BlockBox* box) {

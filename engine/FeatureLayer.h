@@ -25,13 +25,19 @@ public:
     int Open();
 
     int ReadRecord(int index, FeatureRecord* record) {
-        const BYTE* records =
-            index >= 0 && index < Count() ? RecordBlock(index / kRecordsPerBlock, sizeof(FeatureRecord)) : nullptr;
-        if (records == nullptr) {
+        const BYTE* stored = RecordBytes(index);
+        if (stored == nullptr) {
             return 0;
         }
-        std::memcpy(record, records + sizeof(FeatureRecord) * size_t(index % kRecordsPerBlock), sizeof(FeatureRecord));
+        std::memcpy(record, stored, sizeof(FeatureRecord));
         return 1;
+    }
+    // The record as decoded in the block cache, valid until the next record read; null for a bad
+    // index or a damaged block.
+    const BYTE* RecordBytes(int index) {
+        const BYTE* records =
+            index >= 0 && index < Count() ? RecordBlock(index / kRecordsPerBlock, sizeof(FeatureRecord)) : nullptr;
+        return records == nullptr ? nullptr : records + sizeof(FeatureRecord) * size_t(index % kRecordsPerBlock);
     }
     HouseNumbers ReadAttributes(int index) const;
     // Name into `name` (128 characters) and, when given, the second name into `secondName`
@@ -57,11 +63,21 @@ public:
     // The box around every record of block b, worked out at its first use and kept; false when
     // the block is damaged.
     bool BlockBounds(int block, BlockBox* box);
+    // The box edges of block b's records, each a column of kRecordsPerBlock, valid until a record
+    // of another block is read; false for a damaged block.
+    struct BoxColumns {
+        const int32_t* minX;
+        const int32_t* maxX;
+        const int32_t* minY;
+        const int32_t* maxY;
+    };
+    bool BlockColumns(int block, BoxColumns* columns);
     int32_t Key(int index) const { return LoadFileRecord<int32_t>(m_xKeys + 4 * size_t(index)); }
     const WCHAR* EmptyString() const { return m_emptyString; }
 
 private:
     bool SearchName(int record, WCHAR* name128, uint16_t* county, uint16_t* town) override;
+    void IndexBlock(const BYTE* records, int count, BYTE* index) override;
     int64_t GeometryOffsetOf(int index, const FeatureRecord& record) const;
     // ReadNames once the record is read; the buffers start out empty.
     int NamesOf(int index, const FeatureRecord& record, WCHAR* name, WCHAR* secondName);

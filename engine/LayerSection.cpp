@@ -76,7 +76,7 @@ bool LayerSection::TakeTail(uint64_t bytes, uint64_t* tableOffset) {
     return true;
 }
 
-int LayerSection::AllocateBuffers(int32_t nameBlockSlack, size_t recordSize) {
+int LayerSection::AllocateBuffers(int32_t nameBlockSlack, size_t recordSize, size_t blockIndexBytes) {
     if (m_descriptor.maxNameBlockSize < 0 || m_descriptor.maxCompressedBlockSize < 0) {
         return 0;
     }
@@ -87,7 +87,7 @@ int LayerSection::AllocateBuffers(int32_t nameBlockSlack, size_t recordSize) {
     }
     m_nameBlockCapacity = size_t(m_descriptor.maxNameBlockSize);
     m_compressedCapacity = size_t(m_descriptor.maxCompressedBlockSize);
-    m_recordCache.Reset(BlockCount(), recordSize * kRecordsPerBlock, kCacheBudget);
+    m_recordCache.Reset(BlockCount(), recordSize * kRecordsPerBlock + blockIndexBytes, kCacheBudget);
     m_nameCache.Reset(BlockCount(), m_nameBlockCapacity + size_t(nameBlockSlack), kCacheBudget);
     m_currentRecordBlock = m_currentNameBlock = -1;
     m_recordBlock = m_nameBlock = nullptr;
@@ -140,6 +140,7 @@ const BYTE* LayerSection::LoadRecordBlock(int block, size_t recordSize) {
         if (decoded < 0 || size_t(decoded) < recordSize * size_t(inBlock)) {
             return nullptr;
         }
+        IndexBlock(buffer, inBlock, buffer + recordSize * kRecordsPerBlock);
         m_recordCache.Keep(block, decoded);
         records = buffer;
     }

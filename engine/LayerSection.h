@@ -90,8 +90,15 @@ protected:
     // end backwards); false when it does not fit in the section.
     bool TakeTail(uint64_t bytes, uint64_t* tableOffset);
     // Checks the block sizes and sets up the caches, with `nameBlockSlack` bytes of room after each
-    // name block; 1, or 0 for damage or when memory runs out.
-    int AllocateBuffers(int32_t nameBlockSlack, size_t recordSize);
+    // name block and `blockIndexBytes` after each record block for IndexBlock; 1, or 0 for damage.
+    int AllocateBuffers(int32_t nameBlockSlack, size_t recordSize, size_t blockIndexBytes = 0);
+    // Called once a record block is decoded, with the room after it, to keep what the section
+    // wants to look up fast beside the records; evicted with them.
+    virtual void IndexBlock(const BYTE* records, int count, BYTE* index) {
+        (void)records;
+        (void)count;
+        (void)index;
+    }
     int32_t TableInt32(uint64_t tableOffset, int index) const;
     uint16_t TableUInt16(uint64_t tableOffset, int index) const;
     // Decodes the block at `relativeOffset` from the section's start into `destination`: the

@@ -21,6 +21,8 @@ public:
     // The same for `count` points at once; `screen` may be `world`.
     void WorldToScreenFlat(const MapPoint* world, MapPoint* screen, int count) const;
     MapPoint RotateScreen(MapPoint screen) const;
+    // The same for `count` points in place.
+    void RotateScreen(MapPoint* points, int count) const;
     MapPoint ScreenToWorld(int32_t sx, int32_t sy) const;
     // Turns the map point about the view centre (counter-clockwise in map coordinates, y up).
     MapPoint RotateWorld(int32_t x, int32_t y) const;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <new>
 
+#include "engine/FileRecords.h"
 #include "engine/Geodesy.h"
 #include "engine/MapContents.h"
 #include "engine/SearchResult.h"
@@ -201,26 +203,20 @@ int ViewQuery::ClearRotatedOverlap(int32_t a, int32_t b, int32_t c, int32_t d) c
     if (!m_rotatedEdgesUsable) {
         return -1;
     }
-    const double xs[4] = {double(a), double(c), double(a), double(c)};
-    const double ys[4] = {double(b), double(d), double(d), double(b)};
-    double deepest[4] = {1e300, 1e300, 1e300, 1e300};  // per corner, its least distance inside
+    const double centreX = 0.5 * (double(a) + c);
+    const double centreY = 0.5 * (double(b) + d);
+    const double halfX = 0.5 * (double(c) - a);
+    const double halfY = 0.5 * (double(d) - b);
+    bool cornerInside = true;  // the corner (a, b), well inside every edge so far
     for (const Edge& e : m_rotatedEdges) {
-        double farthest = -1e300;  // the corner farthest inside this edge
-        for (int k = 0; k < 4; ++k) {
-            const double inside = (xs[k] - e.x) * e.nx + (ys[k] - e.y) * e.ny;
-            farthest = std::max(farthest, inside);
-            deepest[k] = std::min(deepest[k], inside);
-        }
-        if (farthest < -kClearMargin) {
+        const double centre = (centreX - e.x) * e.nx + (centreY - e.y) * e.ny;
+        // The box corner farthest inside this edge.
+        if (centre + std::abs(e.nx * halfX) + std::abs(e.ny * halfY) < -kClearMargin) {
             return 0;  // the whole box lies well outside one edge
         }
+        cornerInside = cornerInside && (double(a) - e.x) * e.nx + (double(b) - e.y) * e.ny > kClearMargin;
     }
-    for (double depth : deepest) {
-        if (depth > kClearMargin) {
-            return 1;  // a corner lies well inside
-        }
-    }
-    return -1;
+    return cornerInside ? 1 : -1;
 }
 
 int ViewQuery::RotatedOverlap(int32_t a, int32_t b, int32_t c, int32_t d) const {
@@ -288,9 +284,9 @@ void ViewQuery::CollectFeatures(SectionKind kind) {
     const int step = lines ? m_window.decimationStep : 1;
     const ViewProjection& projection = m_engine->Projection();
     const bool rotated = Rotated();
-    auto Overlaps = [this](const FeatureRecord& r) {
-        const int clear = ClearRotatedOverlap(r.minX, r.minY, r.maxX, r.maxY);
-        return clear >= 0 ? clear == 1 : RotatedOverlap(r.minX, r.minY, r.maxX, r.maxY) == 1;
+    auto Overlaps = [this](int32_t minX, int32_t minY, int32_t maxX, int32_t maxY) {
+        const int clear = ClearRotatedOverlap(minX, minY, maxX, maxY);
+        return clear >= 0 ? clear == 1 : RotatedOverlap(minX, minY, maxX, maxY) == 1;
     };
     for (int l = 0; l < m_engine->SectionCount(kind); ++l) {
         if (count >= capacity) {
@@ -303,39 +299,59 @@ void ViewQuery::CollectFeatures(SectionKind kind) {
         const int withNames = Flag(labelled, l, false) ? 1 : 0;
         const Window w = QueryWindow(kind, layer->Descriptor().xMargin);
         const IndexRange range = layer->FindKeyWindow(w.keyLow, w.keyHigh);
-        for (int i = range.first; i <= range.last; ++i) {
+        for (int blockStart = range.first; blockStart <= range.last;) {
+            const int block = blockStart / kRecordsPerBlock;
+            const int blockEnd = std::min(range.last, (block + 1) * kRecordsPerBlock - 1);
+            const int first = blockStart;
+            blockStart = blockEnd + 1;
             BlockBox box;
-            if ((i == range.first || i % kRecordsPerBlock == 0) && layer->BlockBounds(i / kRecordsPerBlock, &box) &&
-                !BoxesMeet(w.minX, w.minY, w.maxX, w.maxY, box.minX, box.minY, box.maxX, box.maxY)) {
-                // No record of the block can meet the window.
-                i = std::min(range.last, (i / kRecordsPerBlock + 1) * kRecordsPerBlock - 1);
-                continue;
+            FeatureLayer::BoxColumns columns;
+            if ((layer->BlockBounds(block, &box) &&
+                 !BoxesMeet(w.minX, w.minY, w.maxX, w.maxY, box.minX, box.minY, box.maxX, box.maxY)) ||
+                !layer->BlockColumns(block, &columns)) {
+                continue;  // no record of the block can meet the window, or the block is damaged
             }
-            FeatureRecord record;
-            if (!layer->ReadRecord(i, &record)) {
-                continue;  // a damaged block
+            // The boxes are tested in the block's columns without a branch per record; only the
+            // records that meet the window are read.
+            int hits[kRecordsPerBlock];
+            int hitCount = 0;
+            const int32_t* minX = columns.minX;
+            const int32_t* minY = columns.minY;
+            const int32_t* maxX = columns.maxX;
+            const int32_t* maxY = columns.maxY;
+            const int base = block * kRecordsPerBlock;
+            for (int slot = first - base; slot <= blockEnd - base; ++slot) {
+                hits[hitCount] = slot;
+                hitCount += (minY[slot] <= w.maxY) & (w.minY <= maxY[slot]) & (minX[slot] <= w.maxX) &
+                            (w.minX <= maxX[slot]);
             }
-            if (!BoxesMeet(w.minX, w.minY, w.maxX, w.maxY, record.minX, record.minY, record.maxX, record.maxY) ||
-                (rotated && !Overlaps(record))) {
-                continue;
-            }
-            const int nameRoom = record.nameLength + record.secondNameLength + 2;
-            // The decoded map points go to the engine's scratch, so the entry needs room for its
-            // own points only.
-            if (m_lists.namesUsed + nameRoom > kNameCapacity || m_lists.pointsUsed + record.pointCount > kPointCapacity - 1) {
-                return;
-            }
-            FeatureDisplayEntry& entry = entries[count];
-            const int kept = layer->ReadGeometry(&entry, i, step, projection, m_engine->PointScratch(),
-                                                 m_engine->PointScratchCapacity(), m_lists.points + m_lists.pointsUsed,
-                                                 m_lists.names + m_lists.namesUsed, withNames);
-            if (kept > 1) {
-                ++count;
-                m_lists.pointsUsed += kept;
-                m_lists.namesUsed += nameRoom;
-            }
-            if (count >= capacity) {
-                return;
+            for (int h = 0; h < hitCount; ++h) {
+                const int slot = hits[h];
+                const int i = base + slot;
+                if (rotated && !Overlaps(minX[slot], minY[slot], maxX[slot], maxY[slot])) {
+                    continue;
+                }
+                const FeatureRecord record = LoadFileRecord<FeatureRecord>(layer->RecordBytes(i));
+                const int nameRoom = record.nameLength + record.secondNameLength + 2;
+                // The decoded map points go to the engine's scratch, so the entry needs room for
+                // its own points only.
+                if (m_lists.namesUsed + nameRoom > kNameCapacity ||
+                    m_lists.pointsUsed + record.pointCount > kPointCapacity - 1) {
+                    return;
+                }
+                FeatureDisplayEntry& entry = entries[count];
+                const int kept = layer->ReadGeometry(&entry, i, step, projection, m_engine->PointScratch(),
+                                                     m_engine->PointScratchCapacity(),
+                                                     m_lists.points + m_lists.pointsUsed,
+                                                     m_lists.names + m_lists.namesUsed, withNames);
+                if (kept > 1) {
+                    ++count;
+                    m_lists.pointsUsed += kept;
+                    m_lists.namesUsed += nameRoom;
+                }
+                if (count >= capacity) {
+                    return;
+                }
             }
         }
     }

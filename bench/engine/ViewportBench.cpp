@@ -1,5 +1,5 @@
 // One viewport query of a city-sized view at 240 x 320 on a map of 120,000 line features,
-// against touching the same compressed bytes without decoding them (a plain sum).
+// against touching the same compressed bytes without decoding them (a plain sum), turn about.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,8 @@
 #include <string>
 
 #include "PlatformTestRoot.h"
+#include "ViewportTouch.h"
+#include "WithReference.h"
 #include "engine/FileRecords.h"
 #include "engine/MapDatabase.h"
 #include "tools/mapwriter/MapWriter.h"
@@ -31,8 +33,6 @@ struct BenchMap {
     MapDatabase db;
     ViewWindow view{};
     int32_t labelled[1] = {1};
-    uint64_t sectionOffset = 0;
-    uint64_t sectionLength = 0;
 };
 
 BenchMap& Map() {
@@ -64,9 +64,6 @@ BenchMap& Map() {
         if (!mapwriter::WriteMapFile(model, u"\\bench.Q37") || m->db.Open(u"\\bench.Q37", kScreen, 0) != 1) {
             std::abort();
         }
-        const SectionDescriptor* d = m->db.Engine().Descriptor(SectionKind::kLineLayer, 0);
-        m->sectionOffset = d->offset;
-        m->sectionLength = d->length;
         m->view.centreX = kWest + kSpan / 2;
         m->view.centreY = kSouth + kSpan / 2;
         m->view.width = 80000;  // about 8 km across
@@ -78,94 +75,47 @@ BenchMap& Map() {
     return *map;
 }
 
-// Sums the bytes the query reads: the record and name blocks of the records in its key range
-// and their geometry.
-uint64_t TouchCompressedBytes(BenchMap& m) {
-    MapEngine& engine = m.db.Engine();
-    FeatureLayer* layer = engine.Line(0);
-    const ViewProjection& p = engine.Projection();
-    // The query's key range: the west and east ends of the (turned) view rectangle.
-    int32_t west = p.Left();
-    int32_t east = p.Right();
-    if (p.RotationRemainder() != 0) {
-        west = INT32_MAX;
-        east = INT32_MIN;
-        for (int32_t x : {p.Left(), p.Right()}) {
-            for (int32_t y : {p.Bottom(), p.Top()}) {
-                const MapPoint turned = p.RotateWorld(x, y);
-                west = std::min(west, turned.x);
-                east = std::max(east, turned.x);
-            }
-        }
-    }
-    const IndexRange range = layer->FindKeyWindow(west - layer->Descriptor().xMargin, east);
-    const int first = range.first;
-    const int last = range.last;
-    const BYTE* base = engine.File().Base();
-    const uint64_t end = m.sectionOffset + m.sectionLength;
-    const int count = layer->Count();
-    const int entries = count / 200 + 2;
-    const uint64_t nameBlockTable = end - 4ull * count - 4ull * entries;
-    const uint64_t recordBlockTable = nameBlockTable - 4ull * entries;
-    auto tableEntry = [&](uint64_t table, int i) { return LoadFileRecord<int32_t>(base + table + 4ull * i); };
-    const int64_t nameArea = tableEntry(recordBlockTable, layer->BlockCount());
-    uint64_t sum = 0;
-    auto add = [&](uint64_t from, uint64_t to) {
-        for (uint64_t i = from; i < to; ++i) {
-            sum += base[i];
-        }
-    };
-    const int b0 = first / 200;
-    const int b1 = last / 200;
-    add(m.sectionOffset + tableEntry(recordBlockTable, b0), m.sectionOffset + tableEntry(recordBlockTable, b1 + 1));
-    add(m.sectionOffset + nameArea + tableEntry(nameBlockTable, b0),
-        m.sectionOffset + nameArea + tableEntry(nameBlockTable, b1 + 1));
-    add(uint64_t(layer->GeometryOffset(first)), uint64_t(layer->GeometryOffset(last)) + 6 * 4);
-    return sum;
-}
-
+// One query of the same view after another, each against the plain sum over the compressed
+// bytes it reads.
 void BM_ViewportQuery(benchmark::State& state) {
     BenchMap& m = Map();
     m.view.rotation = static_cast<int32_t>(state.range(0));
     ViewWindow view = m.view;
     m.db.QueryView(view);
-    const auto loopStart = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        ViewWindow w = m.view;
-        benchmark::DoNotOptimize(m.db.QueryView(w));
-    }
-    const double queryNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - loopStart).count() /
-                           static_cast<double>(state.iterations());
+    uint64_t sum = 0;
+    RunWithReference(
+        state,
+        [&] {
+            ViewWindow w = m.view;
+            benchmark::DoNotOptimize(m.db.QueryView(w));
+        },
+        [&] { sum += benchview::TouchViewBytes(m.db.Engine()); });
+    benchmark::DoNotOptimize(sum);
     const DisplayLists* lists = m.db.GetDisplayLists();
     state.counters["lines"] = lists->lineCount;
     state.counters["points"] = lists->pointsUsed;
-    // The reference, timed over the same view.
-    const auto start = std::chrono::steady_clock::now();
-    constexpr int kRounds = 200;
-    uint64_t sum = 0;
-    ViewWindow rotated = m.view;
-    m.db.QueryView(rotated);
-    for (int i = 0; i < kRounds; ++i) {
-        sum += TouchCompressedBytes(m);
-        benchmark::ClobberMemory();
-    }
-    benchmark::DoNotOptimize(sum);
-    const double touchNs =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kRounds;
-    state.counters["touch_ns"] = touchNs;
-    state.counters["query_per_touch"] = queryNs / touchNs;
 }
-BENCHMARK(BM_ViewportQuery)->Arg(0)->Arg(45)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewportQuery)->Arg(0)->Arg(45)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_TouchCompressedBytes(benchmark::State& state) {
+// The view panned by 3 pixels at each query, as the map view asks while it is dragged, over 100
+// steps there and back.
+void BM_ViewportQueryPanning(benchmark::State& state) {
     BenchMap& m = Map();
-    ViewWindow view = m.view;
-    view.rotation = 0;
-    m.db.QueryView(view);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(TouchCompressedBytes(m));
-    }
+    int step = 0;
+    uint64_t sum = 0;
+    RunWithReference(
+        state,
+        [&] {
+            ViewWindow w = m.view;
+            w.rotation = static_cast<int32_t>(state.range(0));
+            const int offset = step < 100 ? step : 200 - step;
+            w.centreX += offset * 3 * (w.width / kScreen.width);
+            step = (step + 1) % 200;
+            benchmark::DoNotOptimize(m.db.QueryView(w));
+        },
+        [&] { sum += benchview::TouchViewBytes(m.db.Engine()); });
+    benchmark::DoNotOptimize(sum);
 }
-BENCHMARK(BM_TouchCompressedBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewportQueryPanning)->Arg(0)->Arg(45)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,0 +1,92 @@
+#pragma once
+// The reference of the viewport query: a plain sum over the compressed bytes the query reads for
+// the view last set, without decoding them: for every section, the record and name blocks of the
+// records in its key window and, for line and area layers, their stored points.
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "engine/FileRecords.h"
+#include "engine/MapEngine.h"
+
+namespace benchview {
+
+inline uint64_t SumBytes(const BYTE* base, uint64_t from, uint64_t to) {
+    uint64_t sum = 0;
+    for (uint64_t i = from; i < to; ++i) {
+        sum += base[i];
+    }
+    return sum;
+}
+
+// The sum over one section's record and name blocks b0..b1; `recordTable` and `nameTable` are the
+// file offsets of its block-offset tables (nameTable 0 without names).
+inline uint64_t TouchBlocks(const BYTE* base, const SectionDescriptor& d, uint64_t recordTable, uint64_t nameTable,
+                            int blockCount, int b0, int b1) {
+    auto entry = [&](uint64_t table, int i) { return uint64_t(LoadFileRecord<int32_t>(base + table + 4ull * i)); };
+    uint64_t sum = SumBytes(base, d.offset + entry(recordTable, b0), d.offset + entry(recordTable, b1 + 1));
+    if (nameTable != 0) {
+        const uint64_t nameArea = d.offset + entry(recordTable, blockCount);
+        sum += SumBytes(base, nameArea + entry(nameTable, b0), nameArea + entry(nameTable, b1 + 1));
+    }
+    return sum;
+}
+
+inline uint64_t TouchViewBytes(MapEngine& engine) {
+    const ViewProjection& p = engine.Projection();
+    // The query's key range: the west and east ends of the (turned) view rectangle.
+    int32_t west = p.Left();
+    int32_t east = p.Right();
+    if (p.RotationRemainder() != 0) {
+        west = INT32_MAX;
+        east = INT32_MIN;
+        for (int32_t x : {p.Left(), p.Right()}) {
+            for (int32_t y : {p.Bottom(), p.Top()}) {
+                const MapPoint turned = p.RotateWorld(x, y);
+                west = std::min(west, turned.x);
+                east = std::max(east, turned.x);
+            }
+        }
+    }
+    const BYTE* base = engine.File().Base();
+    uint64_t sum = 0;
+    for (int t = 0; t < engine.SectionCount(SectionKind::kPoiTable); ++t) {
+        PoiTable* table = engine.Poi(t);
+        const SectionDescriptor& d = table->Descriptor();
+        const IndexRange range = table->FindXWindow(west, east);
+        if (table->Count() == 0 || range.first > range.last) {
+            continue;
+        }
+        const uint64_t nameTable = d.offset + d.length - 4ull * table->OffsetEntries();
+        const uint64_t recordTable = nameTable - 4ull * table->OffsetEntries();
+        sum += TouchBlocks(base, d, recordTable, nameTable, table->BlockCount(), range.first / kRecordsPerBlock,
+                           range.last / kRecordsPerBlock);
+    }
+    for (SectionKind kind : {SectionKind::kLineLayer, SectionKind::kAreaLayer}) {
+        for (int l = 0; l < engine.SectionCount(kind); ++l) {
+            FeatureLayer* layer = kind == SectionKind::kLineLayer ? engine.Line(l) : engine.Area(l);
+            const SectionDescriptor& d = layer->Descriptor();
+            const IndexRange range = layer->FindKeyWindow(west - d.xMargin, east);
+            if (layer->Count() == 0 || range.first > range.last) {
+                continue;
+            }
+            const uint64_t count = uint64_t(layer->Count());
+            const uint64_t tables = 4ull * layer->OffsetEntries();
+            const uint64_t keys = d.offset + d.length - (d.hasAttributes ? 8 * count : 0) - 4 * count;
+            const uint64_t nameTable = d.hasNames ? keys - tables : 0;
+            const uint64_t recordTable = keys - tables - (d.hasNames ? tables : 0);
+            sum += TouchBlocks(base, d, recordTable, nameTable, layer->BlockCount(), range.first / kRecordsPerBlock,
+                               range.last / kRecordsPerBlock);
+            FeatureRecord last{};
+            const int64_t from = layer->GeometryOffset(range.first);
+            const int64_t to = layer->GeometryOffset(range.last);
+            if (from >= 0 && to >= from && layer->ReadRecord(range.last, &last)) {
+                sum += SumBytes(base, uint64_t(from), uint64_t(to) + uint64_t(last.pointCount) * (last.absolute ? 8 : 4));
+            }
+        }
+    }
+    return sum;
+}
+
+}  // namespace benchview
