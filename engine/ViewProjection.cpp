@@ -74,14 +74,13 @@ MapPoint ViewProjection::WorldToScreenFlat(int32_t x, int32_t y) const {
 
 namespace {
 
-// Points are projected in groups of this many; a group whose values all stay well inside the int32
-// range takes the straight path (which the compiler runs on vectors), any other the one that
-// saturates. Both give the same pixels: int32 and int64 convert to float alike inside the range,
-// and truncating a float equals truncating it widened to double.
-constexpr int kGroup = 8;
+// The batch forms take a straight path for a point whose values stay well inside the int32 range
+// and the saturating one otherwise. Both give the same pixels: int32 and int64 convert to float
+// alike inside the range, and truncating a float equals truncating it widened to double.
 constexpr float kStraightLimit = 1073741824.0f;  // 2^30
 
 bool FitsInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+bool Straight(float v) { return std::fabs(v) < kStraightLimit; }  // false for a NaN too
 
 }  // namespace
 
@@ -100,45 +99,20 @@ void ViewProjection::WorldToScreenFlat(const MapPoint* world, MapPoint* screen, 
     const float perPixelX = m_unitsPerPixelX;
     const float perPixelY = m_unitsPerPixelY;
     const int32_t height = m_screenHeight;
-    auto one = [&](MapPoint p) {
-        const int32_t sx = Trunc(static_cast<float>(int64_t{p.x} - left) / perPixelX);
-        const int32_t sy = Saturate(int64_t{height} - Trunc(static_cast<float>(int64_t{p.y} - bottom) / perPixelY));
-        return MapPoint{sx, sy};
-    };
     const bool smallScreen = height >= -(1 << 29) && height <= (1 << 29);
-    int i = 0;
-    for (; smallScreen && i + kGroup <= count; i += kGroup) {
-        int32_t dx[kGroup], dy[kGroup];
-        bool fits = true;
-        for (int k = 0; k < kGroup; ++k) {
-            const int64_t x = int64_t{world[i + k].x} - left;
-            const int64_t y = int64_t{world[i + k].y} - bottom;
-            fits = fits && FitsInt32(x) && FitsInt32(y);
-            dx[k] = static_cast<int32_t>(x);
-            dy[k] = static_cast<int32_t>(y);
-        }
-        float qx[kGroup], qy[kGroup];
-        for (int k = 0; k < kGroup; ++k) {
-            qx[k] = static_cast<float>(dx[k]) / perPixelX;
-            qy[k] = static_cast<float>(dy[k]) / perPixelY;
-        }
-        int straight = fits ? 1 : 0;
-        for (int k = 0; k < kGroup; ++k) {
-            // False for a NaN too.
-            straight &= (std::fabs(qx[k]) < kStraightLimit) & (std::fabs(qy[k]) < kStraightLimit);
-        }
-        if (straight) {
-            for (int k = 0; k < kGroup; ++k) {
-                screen[i + k] = MapPoint{static_cast<int32_t>(qx[k]), height - static_cast<int32_t>(qy[k])};
-            }
-        } else {
-            for (int k = 0; k < kGroup; ++k) {
-                screen[i + k] = one(world[i + k]);
+    for (int i = 0; i < count; ++i) {
+        const int64_t x = int64_t{world[i].x} - left;
+        const int64_t y = int64_t{world[i].y} - bottom;
+        if (smallScreen && FitsInt32(x) && FitsInt32(y)) {
+            const float qx = static_cast<float>(static_cast<int32_t>(x)) / perPixelX;
+            const float qy = static_cast<float>(static_cast<int32_t>(y)) / perPixelY;
+            if (Straight(qx) && Straight(qy)) {
+                screen[i] = MapPoint{static_cast<int32_t>(qx), height - static_cast<int32_t>(qy)};
+                continue;
             }
         }
-    }
-    for (; i < count; ++i) {
-        screen[i] = one(world[i]);
+        screen[i] = MapPoint{Trunc(static_cast<float>(x) / perPixelX),
+                             Saturate(int64_t{height} - Trunc(static_cast<float>(y) / perPixelY))};
     }
 }
 
@@ -160,46 +134,20 @@ void ViewProjection::RotateScreen(MapPoint* points, int count) const {
     const int64_t anchorY = m_rotationAnchorY;
     const float c = m_cos;
     const float s = m_sin;
-    auto one = [&](MapPoint p) {
-        const float dx = static_cast<float>(int64_t{p.x} - anchorX);
-        const float dy = static_cast<float>(int64_t{p.y} - anchorY);
-        return MapPoint{Saturate(anchorX + Trunc(c * dx - s * dy)), Saturate(anchorY + Trunc(s * dx + c * dy))};
-    };
-    // In groups, as WorldToScreenFlat does.
     const bool smallAnchor = std::max(std::abs(anchorX), std::abs(anchorY)) <= (1 << 29);
-    int i = 0;
-    for (; smallAnchor && i + kGroup <= count; i += kGroup) {
-        float dx[kGroup], dy[kGroup];
-        bool fits = true;
-        for (int k = 0; k < kGroup; ++k) {
-            const int64_t x = int64_t{points[i + k].x} - anchorX;
-            const int64_t y = int64_t{points[i + k].y} - anchorY;
-            fits = fits && FitsInt32(x) && FitsInt32(y);
-            dx[k] = static_cast<float>(static_cast<int32_t>(x));
-            dy[k] = static_cast<float>(static_cast<int32_t>(y));
-        }
-        float rx[kGroup], ry[kGroup];
-        for (int k = 0; k < kGroup; ++k) {
-            rx[k] = c * dx[k] - s * dy[k];
-            ry[k] = s * dx[k] + c * dy[k];
-        }
-        int straight = fits ? 1 : 0;
-        for (int k = 0; k < kGroup; ++k) {
-            straight &= (std::fabs(rx[k]) < kStraightLimit) & (std::fabs(ry[k]) < kStraightLimit);
-        }
-        if (straight) {
-            for (int k = 0; k < kGroup; ++k) {
-                points[i + k] = MapPoint{static_cast<int32_t>(anchorX) + static_cast<int32_t>(rx[k]),
-                                         static_cast<int32_t>(anchorY) + static_cast<int32_t>(ry[k])};
-            }
+    for (int i = 0; i < count; ++i) {
+        const int64_t x = int64_t{points[i].x} - anchorX;
+        const int64_t y = int64_t{points[i].y} - anchorY;
+        const float dx = static_cast<float>(x);
+        const float dy = static_cast<float>(y);
+        const float rx = c * dx - s * dy;
+        const float ry = s * dx + c * dy;
+        if (smallAnchor && Straight(rx) && Straight(ry)) {
+            points[i] = MapPoint{static_cast<int32_t>(anchorX) + static_cast<int32_t>(rx),
+                                 static_cast<int32_t>(anchorY) + static_cast<int32_t>(ry)};
         } else {
-            for (int k = 0; k < kGroup; ++k) {
-                points[i + k] = one(points[i + k]);
-            }
+            points[i] = MapPoint{Saturate(anchorX + Trunc(rx)), Saturate(anchorY + Trunc(ry))};
         }
-    }
-    for (; i < count; ++i) {
-        points[i] = one(points[i]);
     }
 }
 
