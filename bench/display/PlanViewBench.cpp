@@ -1,14 +1,16 @@
 // One full plan-view frame (base pass and composite pass) of a dense city view at 240 x 320
 // with the standard profile, against a full-screen FillRect in the same run: the writer-made
 // city of the display tests and the demo map of Taipei, 1 km across; and the navigation-view
-// frame (base, overlay, panels) on a route over the demo map. The frames' counter
-// "per_fillrect" is their time as a multiple of the FillRect's.
+// frame (base, overlay, panels) on a route over the demo map. The plan-view frames' counter
+// "ratio" is their time as a multiple of the FillRect's, timed turn about; the navigation-view
+// frame's "per_fillrect" the same against a FillRect timed apart.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 
+#include "WithReference.h"
 #include "display/tests/CityMap.h"
 #include "display/tests/DemoMap.h"
 #include "display/tests/PlanViewScene.h"
@@ -92,29 +94,28 @@ void BM_FullScreenFillRect(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreenFillRect)->Unit(benchmark::kMicrosecond);
 
+// A frame against a full-screen FillRect, turn about.
 void PlanViewFrame(benchmark::State& state, BenchScene& bench) {
     PlanViewScene& scene = bench.scene;
     scene.Query(kDenseLevel, bench.centreX, bench.centreY);
     const DisplayLists* lists = scene.m_database.GetDisplayLists();
-    const double fill = FillRectSeconds();
-    double frames = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        scene.m_renderer->DrawBaseMap();
-        scene.m_renderer->ComposeMap(0, 1);
-        ++frames;
-    }
-    const double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
-    state.counters["per_fillrect"] = frame / fill;
+    FillTarget target;
+    RunWithReference(
+        state,
+        [&] {
+            scene.m_renderer->DrawBaseMap();
+            scene.m_renderer->ComposeMap(0, 1);
+        },
+        [&] { target.Fill(); });
     state.counters["lines"] = lists->lineCount;
     state.counters["areas"] = lists->areaCount;
     state.counters["pois"] = lists->poiCount;
 }
 
 void BM_PlanViewFrameCity(benchmark::State& state) { PlanViewFrame(state, City()); }
-BENCHMARK(BM_PlanViewFrameCity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanViewFrameCity)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_PlanViewFrameDemoMap(benchmark::State& state) { PlanViewFrame(state, Demo()); }
-BENCHMARK(BM_PlanViewFrameDemoMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanViewFrameDemoMap)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same frame with the viewport query in front of it, as a redraw after a pan runs.
 void BM_PlanViewQueryAndFrameDemoMap(benchmark::State& state) {

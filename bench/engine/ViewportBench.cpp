@@ -82,6 +82,8 @@ void BM_ViewportQuery(benchmark::State& state) {
     m.view.rotation = static_cast<int32_t>(state.range(0));
     ViewWindow view = m.view;
     m.db.QueryView(view);
+    const benchview::ByteRanges bytes = benchview::ViewBytes(m.db.Engine());
+    const BYTE* base = m.db.Engine().File().Base();
     uint64_t sum = 0;
     RunWithReference(
         state,
@@ -89,7 +91,7 @@ void BM_ViewportQuery(benchmark::State& state) {
             ViewWindow w = m.view;
             benchmark::DoNotOptimize(m.db.QueryView(w));
         },
-        [&] { sum += benchview::TouchViewBytes(m.db.Engine()); });
+        [&] { sum += benchview::Sum(base, bytes); });
     benchmark::DoNotOptimize(sum);
     const DisplayLists* lists = m.db.GetDisplayLists();
     state.counters["lines"] = lists->lineCount;
@@ -98,9 +100,14 @@ void BM_ViewportQuery(benchmark::State& state) {
 BENCHMARK(BM_ViewportQuery)->Arg(0)->Arg(45)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The view panned by 3 pixels at each query, as the map view asks while it is dragged, over 100
-// steps there and back.
+// steps there and back; the reference sums the bytes of the first view.
 void BM_ViewportQueryPanning(benchmark::State& state) {
     BenchMap& m = Map();
+    ViewWindow view = m.view;
+    view.rotation = static_cast<int32_t>(state.range(0));
+    m.db.QueryView(view);
+    const benchview::ByteRanges bytes = benchview::ViewBytes(m.db.Engine());
+    const BYTE* base = m.db.Engine().File().Base();
     int step = 0;
     uint64_t sum = 0;
     RunWithReference(
@@ -113,7 +120,7 @@ void BM_ViewportQueryPanning(benchmark::State& state) {
             step = (step + 1) % 200;
             benchmark::DoNotOptimize(m.db.QueryView(w));
         },
-        [&] { sum += benchview::TouchViewBytes(m.db.Engine()); });
+        [&] { sum += benchview::Sum(base, bytes); });
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_ViewportQueryPanning)->Arg(0)->Arg(45)->UseManualTime()->Unit(benchmark::kMicrosecond);

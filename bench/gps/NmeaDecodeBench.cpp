@@ -60,6 +60,11 @@ void BM_DecodeDrive(benchmark::State& state) {
     state.counters["sentences"] = static_cast<double>(sentences) / static_cast<double>(state.iterations());
     state.counters["sentences_per_s"] = benchmark::Counter(static_cast<double>(sentences) / decodeSeconds);
     state.counters["decode_vs_scan"] = decodeSeconds / scanSeconds;
+    // For scripts/bench: one pass of the decode against one of the scan.
+    const double passes = static_cast<double>(state.iterations());
+    state.counters["measure_ns"] = 1e9 * decodeSeconds / passes;
+    state.counters["reference_ns"] = 1e9 * scanSeconds / passes;
+    state.counters["ratio"] = decodeSeconds / scanSeconds;
 }
 BENCHMARK(BM_DecodeDrive)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "WithReference.h"
 #include "windows.h"
 #include "platform/src/gdi/GlyphCache.h"
 
@@ -38,15 +39,16 @@ struct Screen {
     HGDIOBJ old = nullptr;
 };
 
+// Against a memcpy of the same bytes, turn about.
 void BM_BitBltFullScreen(benchmark::State& state) {
     Screen source, target;
-    for (auto _ : state) {
-        BitBlt(target.dc, 0, 0, kWidth, kHeight, source.dc, 0, 0, SRCCOPY);
-        benchmark::ClobberMemory();
-    }
+    std::vector<BYTE> from(kBytes, 1), to(kBytes, 0);
+    RunWithReference(
+        state, [&] { BitBlt(target.dc, 0, 0, kWidth, kHeight, source.dc, 0, 0, SRCCOPY); },
+        [&] { std::memcpy(to.data(), from.data(), kBytes); });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
 }
-BENCHMARK(BM_BitBltFullScreen);
+BENCHMARK(BM_BitBltFullScreen)->UseManualTime();
 
 void BM_MemcpyFullScreen(benchmark::State& state) {
     std::vector<BYTE> source(kBytes, 1), target(kBytes, 0);

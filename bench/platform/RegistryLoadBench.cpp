@@ -56,6 +56,10 @@ void BM_LoadRegistryValues(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     state.counters["ns_per_value"] = loadSeconds * 1e9 / loads / static_cast<double>(state.range(0));
     state.counters["load_vs_read"] = loadSeconds / readSeconds;
+    // For scripts/bench: one load against one read of the file's bytes.
+    state.counters["measure_ns"] = loadSeconds * 1e9 / loads;
+    state.counters["reference_ns"] = readSeconds * 1e9 / loads;
+    state.counters["ratio"] = loadSeconds / readSeconds;
 }
 BENCHMARK(BM_LoadRegistryValues)
     ->Arg(10000)->Arg(20000)->Arg(40000)->Arg(100000)->Arg(200000)->Arg(400000)

@@ -142,6 +142,10 @@ void BM_PlannerToDijkstraRatio(benchmark::State& state) {
     state.counters["planner_to_dijkstra_to_target"] = plannerSeconds / toTargetSeconds;
     state.counters["costs_agreed"] = double(agreed) / compared;
     state.counters["nodes"] = s.graph.NodeCount();
+    // For scripts/bench: one search against Boost Graph's Dijkstra over the whole graph.
+    state.counters["measure_ns"] = 1e9 * plannerSeconds / compared;
+    state.counters["reference_ns"] = 1e9 * dijkstraSeconds / compared;
+    state.counters["ratio"] = plannerSeconds / dijkstraSeconds;
 }
 BENCHMARK(BM_PlannerToDijkstraRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -98,6 +98,10 @@ void BM_RealExactPlannerToDijkstra(benchmark::State& state) {
     state.counters["dijkstra_to_target_ms_per_search"] = 1000.0 * dijkstraSeconds / compared;
     state.counters["planner_to_dijkstra_to_target"] = plannerSeconds / dijkstraSeconds;
     state.counters["costs_agreed"] = double(agreed) / compared;
+    // For scripts/bench: one search against Boost Graph's Dijkstra stopped at the target.
+    state.counters["measure_ns"] = 1e9 * plannerSeconds / compared;
+    state.counters["reference_ns"] = 1e9 * dijkstraSeconds / compared;
+    state.counters["ratio"] = plannerSeconds / dijkstraSeconds;
 }
 BENCHMARK(BM_RealExactPlannerToDijkstra)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,9 +1,8 @@
 // Name-prefix and keyword search on a map of 500,000 named features (250,000 POIs and 250,000
-// streets), each against a plain linear scan of the same names held in memory, in the same run.
+// streets), each against a plain linear scan of the same names held in memory, turn about.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "PlatformTestRoot.h"
+#include "WithReference.h"
 #include "engine/MapDatabase.h"
 #include "tools/mapwriter/MapWriter.h"
 #include "tools/mapwriter/SectionWriter.h"
@@ -115,19 +115,6 @@ SearchRequest BaseRequest(int32_t type) {
     return r;
 }
 
-// Times `body(q)` over all queries, per query in nanoseconds.
-template <class Body>
-double TimePerQuery(int rounds, Body body) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int round = 0; round < rounds; ++round) {
-        for (int q = 0; q < kQueries; ++q) {
-            body(q);
-        }
-    }
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-           (double(rounds) * kQueries);
-}
-
 size_t LinearPrefixScan(const BenchMap& m, const std::u16string& prefix) {
     size_t found = 0;
     for (const std::u16string& n : m.foldedNames) {
@@ -148,50 +135,46 @@ void BM_NamePrefixSearch(benchmark::State& state) {
     BenchMap& m = Map();
     int q = 0;
     int64_t results = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        SearchRequest r = BaseRequest(kSearchNamePrefix);
-        WStrCopy(r.texts[0], kSearchTextLength, m.prefixes[size_t(q)].c_str());
-        q = (q + 1) % kQueries;
-        benchmark::DoNotOptimize(m.db.Search(r));
-        results += m.db.GetSearchResults()->poiCount + m.db.GetSearchResults()->lineCount;
-    }
-    const double searchNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                            double(state.iterations());
     size_t sum = 0;
-    const double linearNs = TimePerQuery(3, [&](int i) { sum += LinearPrefixScan(m, m.prefixes[size_t(i)]); });
+    RunWithReference(
+        state,
+        [&] {
+            SearchRequest r = BaseRequest(kSearchNamePrefix);
+            WStrCopy(r.texts[0], kSearchTextLength, m.prefixes[size_t(q)].c_str());
+            benchmark::DoNotOptimize(m.db.Search(r));
+            results += m.db.GetSearchResults()->poiCount + m.db.GetSearchResults()->lineCount;
+        },
+        [&] {
+            sum += LinearPrefixScan(m, m.prefixes[size_t(q)]);
+            q = (q + 1) % kQueries;
+        });
     benchmark::DoNotOptimize(sum);
     state.counters["results"] = double(results) / double(state.iterations());
-    state.counters["linear_us"] = linearNs / 1000.0;
-    state.counters["search_per_linear"] = searchNs / linearNs;
 }
-BENCHMARK(BM_NamePrefixSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NamePrefixSearch)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_KeywordSearch(benchmark::State& state) {
     BenchMap& m = Map();
     int q = 0;
     int64_t results = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        SearchRequest r = BaseRequest(kSearchKeywords);
-        WStrCopy(r.texts[0], kSearchTextLength, m.keywordPairs[size_t(q)].first.c_str());
-        WStrCopy(r.texts[1], kSearchTextLength, m.keywordPairs[size_t(q)].second.c_str());
-        r.keywordCount = 2;
-        q = (q + 1) % kQueries;
-        benchmark::DoNotOptimize(m.db.Search(r));
-        results += m.db.GetSearchResults()->poiCount + m.db.GetSearchResults()->lineCount;
-    }
-    const double searchNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                            double(state.iterations());
     size_t sum = 0;
-    const double linearNs = TimePerQuery(3, [&](int i) {
-        sum += LinearKeywordScan(m, m.keywordPairs[size_t(i)].first, m.keywordPairs[size_t(i)].second);
-    });
+    RunWithReference(
+        state,
+        [&] {
+            SearchRequest r = BaseRequest(kSearchKeywords);
+            WStrCopy(r.texts[0], kSearchTextLength, m.keywordPairs[size_t(q)].first.c_str());
+            WStrCopy(r.texts[1], kSearchTextLength, m.keywordPairs[size_t(q)].second.c_str());
+            r.keywordCount = 2;
+            benchmark::DoNotOptimize(m.db.Search(r));
+            results += m.db.GetSearchResults()->poiCount + m.db.GetSearchResults()->lineCount;
+        },
+        [&] {
+            sum += LinearKeywordScan(m, m.keywordPairs[size_t(q)].first, m.keywordPairs[size_t(q)].second);
+            q = (q + 1) % kQueries;
+        });
     benchmark::DoNotOptimize(sum);
     state.counters["results"] = double(results) / double(state.iterations());
-    state.counters["linear_us"] = linearNs / 1000.0;
-    state.counters["search_per_linear"] = searchNs / linearNs;
 }
-BENCHMARK(BM_KeywordSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeywordSearch)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
