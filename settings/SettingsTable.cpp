@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "PlatformHost.h"
 #include "settings/EncodedSettings.h"
 #include "settings/RegistryAccess.h"
 #include "wstr.h"
@@ -140,6 +141,8 @@ int WriteFirstRunDefaults(RegistryKey& accessor) {
     WCHAR installMode[256] = {};
     ReadRootRegString(accessor, u"InstallMode", installMode, sizeof installMode);
     if (WStrICmp(installMode, u"new") != 0) return 0;
+    // Every default in one save: a crash before it leaves "new", and the next start writes them.
+    platform::RegistryWriteBatch batch;
     WriteRegString(accessor, kRootKeyPath, u"InstallMode", u"Run");
     for (const auto& setting : kSettings) {
         if (!setting.writtenAtFirstRun) continue;

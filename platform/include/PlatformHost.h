@@ -28,6 +28,22 @@ inline constexpr const char* kRegistryFileName = "registry.reg";
 bool ReloadRegistry();
 // Empties the registry in memory and on disk.
 void ClearRegistry();
+// Holds back the registry's saves while it lives (batches nest): writes change the registry in
+// memory, and when the last batch ends the file is written once, in the same atomic way, if the
+// writes changed anything. For a run of writes that a crash would not need on disk one by one.
+class RegistryWriteBatch {
+public:
+    RegistryWriteBatch();
+    ~RegistryWriteBatch();
+    RegistryWriteBatch(const RegistryWriteBatch&) = delete;
+    RegistryWriteBatch& operator=(const RegistryWriteBatch&) = delete;
+    // Ends the batch now: false when it was the last and its save failed.
+    bool Finish();
+
+private:
+    bool m_finished = false;
+    bool m_saved = true;
+};
 
 // ---- Handles -----------------------------------------------------------------------------
 // Kernel handles currently open (files, mappings, views, finds, events, threads, ports).

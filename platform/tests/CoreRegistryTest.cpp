@@ -234,3 +234,46 @@ TEST(CoreRegistry, PlacesSurviveRewritesAndDeletes) {
     EXPECT_EQ(QueryDword(key, u"GAMMA"), 6u);
     RegCloseKey(key);
 }
+
+namespace {
+
+TEST(CoreRegistry, WriteBatchesSaveOnceAndOnlyWhatChanged) {
+    platform::ScopedDeviceRoot root;
+    const std::string file = root.HostPath(platform::kRegistryFileName);
+    std::ofstream(file) << "Windows Registry Editor Version 5.00\n; laid down by hand\n"
+                           "[HKEY_LOCAL_MACHINE\\Drivers\\Active\\01]\n\"Name\"=\"COM3:\"\n";
+    ASSERT_TRUE(platform::ReloadRegistry());
+    const std::string handMade = ReadHostFile(file);
+    {
+        // Taken down and laid again as it was: the file is not written at all.
+        platform::RegistryWriteBatch batch;
+        EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Drivers\\Active\\01"), ERROR_SUCCESS);
+        HKEY key = CreateKey(u"Drivers\\Active\\01");
+        SetString(key, u"Name", u"COM3:");
+        RegCloseKey(key);
+        EXPECT_TRUE(batch.Finish());
+    }
+    EXPECT_EQ(ReadHostFile(file), handMade);
+
+    platform::RegistryWriteBatch outer;
+    {
+        platform::RegistryWriteBatch inner;
+        HKEY key = CreateKey(kAppKey);
+        SetDword(key, u"BeepOn", 1);
+        RegCloseKey(key);
+    }
+    EXPECT_EQ(ReadHostFile(file), handMade);  // held back until the outer batch ends
+    EXPECT_TRUE(outer.Finish());
+    const std::string saved = ReadHostFile(file);
+    EXPECT_NE(saved.find("\"BeepOn\"=dword:00000001"), std::string::npos);
+    EXPECT_NE(saved.find("\"Name\"=\"COM3:\""), std::string::npos);
+    EXPECT_EQ(saved.find("by hand"), std::string::npos);
+
+    // Without a batch every write reaches the file at once, as before.
+    HKEY key = CreateKey(kAppKey);
+    SetDword(key, u"BeepOn", 0);
+    RegCloseKey(key);
+    EXPECT_NE(ReadHostFile(file).find("\"BeepOn\"=dword:00000000"), std::string::npos);
+}
+
+}  // namespace

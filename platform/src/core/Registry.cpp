@@ -96,6 +96,9 @@ public:
     std::string filePath;
     std::unordered_map<ULONG_PTR, std::shared_ptr<RegKey>> open;
     ULONG_PTR nextHandle = 0x10000;
+    int batches = 0;          // write batches alive: saves are held back while any is
+    bool heldBack = false;    // a save was held back
+    std::string batchStart;   // the text form when the first batch began
 
     std::shared_ptr<RegKey> Resolve(HKEY key) {
         if (key == HKEY_LOCAL_MACHINE) return root;
@@ -138,6 +141,8 @@ public:
     }
 
     bool Save();
+    std::string Text() const;
+    bool Write(const std::string& text);
     bool Load(const std::string& path);
     void Parse(const std::string& text);
 };
@@ -204,12 +209,23 @@ void WriteKey(std::ostringstream& out, const RegKey& key, const std::string& pat
     }
 }
 
-bool Registry::Save() {
-    if (filePath.empty()) return true;  // no device root: the registry lives in memory only
+std::string Registry::Text() const {
     std::ostringstream out;
     out << "Windows Registry Editor Version 5.00\n";
     WriteKey(out, *root, "");
-    std::string text = out.str();
+    return out.str();
+}
+
+bool Registry::Save() {
+    if (filePath.empty()) return true;  // no device root: the registry lives in memory only
+    if (batches > 0) {
+        heldBack = true;
+        return true;
+    }
+    return Write(Text());
+}
+
+bool Registry::Write(const std::string& text) {
     // Temporary file, flushed, then renamed over the old one: a crash leaves either the old
     // registry or the new one, never half of one.
     std::string temp = filePath + ".tmp";
@@ -351,6 +367,33 @@ bool ReloadRegistry() {
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
     return registry.Load(registry.filePath);
+}
+
+RegistryWriteBatch::RegistryWriteBatch() {
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    if (registry.batches++ == 0) {
+        registry.heldBack = false;
+        registry.batchStart = registry.filePath.empty() ? std::string() : registry.Text();
+    }
+}
+
+RegistryWriteBatch::~RegistryWriteBatch() { Finish(); }
+
+bool RegistryWriteBatch::Finish() {
+    if (m_finished) return m_saved;
+    m_finished = true;
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    m_saved = true;
+    if (--registry.batches == 0 && registry.heldBack && !registry.filePath.empty()) {
+        registry.heldBack = false;
+        // Writes that left the registry as it was need no save.
+        std::string text = registry.Text();
+        if (text != registry.batchStart) m_saved = registry.Write(text);
+        registry.batchStart.clear();
+    }
+    return m_saved;
 }
 
 void ClearRegistry() {

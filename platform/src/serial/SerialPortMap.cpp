@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "PlatformHost.h"
 #include "PlatformSerial.h"
 #include "winreg.h"
 #include "wstr.h"
@@ -120,6 +121,9 @@ std::map<unsigned, std::string> ReadMapping(HKEY key) {
 }  // namespace
 
 int InitSerialPorts() {
+    // The lists are laid down again at every start: one save at the end, none when they came out
+    // as they were.
+    RegistryWriteBatch batch;
     HKEY mapKey = CreateKey(kSerialPortsKey);
     if (!mapKey) return 0;
     std::map<unsigned, std::string> mapping = ReadMapping(mapKey);
