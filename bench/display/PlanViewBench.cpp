@@ -10,6 +10,10 @@
 #include <chrono>
 #include <memory>
 
+#ifdef TARVOMA_WITH_CAIRO
+#include <cairo.h>
+#endif
+
 #include "WithReference.h"
 #include "display/tests/CityMap.h"
 #include "display/tests/DemoMap.h"
@@ -116,6 +120,90 @@ void BM_PlanViewFrameCity(benchmark::State& state) { PlanViewFrame(state, City()
 BENCHMARK(BM_PlanViewFrameCity)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_PlanViewFrameDemoMap(benchmark::State& state) { PlanViewFrame(state, Demo()); }
 BENCHMARK(BM_PlanViewFrameDemoMap)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+#ifdef TARVOMA_WITH_CAIRO
+// The reference frame: cairo (antialiasing off) drawing the same display lists on a 24-bit image
+// of the same size with the same pens and fills: the background, the areas filled (a pattern as
+// its colour) and outlined, every road casing and then every inner line, round caps and joins as
+// a wide GDI pen draws. It draws no labels and no icons, which the frame does as well.
+struct CairoFrame {
+    CairoFrame() {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, PlanViewScene::kWidth, PlanViewScene::kHeight);
+        cr = cairo_create(surface);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    }
+    ~CairoFrame() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    void Colour(COLORREF c) { cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0); }
+    void Path(const FeatureDisplayEntry& entry, bool close) {
+        // Pixel centres, as GDI draws them.
+        for (int i = 0; i < entry.record.pointCount; ++i) {
+            const double x = entry.points[i].x + 0.5;
+            const double y = entry.points[i].y + 0.5;
+            i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+        }
+        if (close) cairo_close_path(cr);
+    }
+    void Draw(const MapRenderer& renderer) {
+        const DisplayLists* lists = renderer.Lists();
+        const LevelStyle* level = renderer.Level();
+        const StyleTable* table = renderer.Table();
+        Colour(level->background);
+        cairo_paint(cr);
+        cairo_set_line_width(cr, 1.0);
+        for (int i = lists->areaCount - 1; i >= 0; --i) {
+            const FeatureDisplayEntry& entry = lists->areas[i];
+            const int k = entry.record.featureClass;
+            if (k >= kStyleAreaClassCount) continue;
+            const int style = StyleNibble(level->Area(k)->style);
+            if (style != kAreaStyleSolid && style != kAreaStylePattern) continue;
+            Colour(table->AreaColour(k));
+            Path(entry, true);
+            cairo_fill_preserve(cr);
+            cairo_stroke(cr);
+        }
+        for (bool inner : {false, true}) {
+            for (int i = lists->lineCount - 1; i >= 0; --i) {
+                const FeatureDisplayEntry& entry = lists->lines[i];
+                const int k = entry.record.featureClass;
+                if (k >= kStyleRoadClassCount) continue;
+                const RoadClassStyle& road = level->roads[k];
+                const BYTE width = inner ? road.innerWidth : road.casingWidth;
+                if (width == 0) continue;
+                const double dash = 4.0;
+                cairo_set_dash(cr, &dash, width == kStyleDashedPen ? 1 : 0, 0.0);
+                cairo_set_line_width(cr, width == kStyleDashedPen ? 1.0 : double(width));
+                Colour(inner ? road.innerColour : road.casingColour);
+                Path(entry, false);
+                cairo_stroke(cr);
+            }
+        }
+        cairo_set_dash(cr, nullptr, 0, 0.0);
+        cairo_surface_flush(surface);
+    }
+    cairo_surface_t* surface;
+    cairo_t* cr;
+};
+
+void BM_PlanViewFrameDemoMapAgainstCairo(benchmark::State& state) {
+    BenchScene& bench = Demo();
+    PlanViewScene& scene = bench.scene;
+    scene.Query(kDenseLevel, bench.centreX, bench.centreY);
+    CairoFrame cairo;
+    RunWithReference(
+        state,
+        [&] {
+            scene.m_renderer->DrawBaseMap();
+            scene.m_renderer->ComposeMap(0, 1);
+        },
+        [&] { cairo.Draw(*scene.m_renderer); });
+}
+BENCHMARK(BM_PlanViewFrameDemoMapAgainstCairo)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
 
 // The same frame with the viewport query in front of it, as a redraw after a pan runs.
 void BM_PlanViewQueryAndFrameDemoMap(benchmark::State& state) {
