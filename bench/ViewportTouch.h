@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "WithReference.h"
 #include "engine/FileRecords.h"
+#include "engine/MapDatabase.h"
 #include "engine/MapEngine.h"
 
 namespace benchview {
@@ -106,6 +108,30 @@ inline ByteRanges ViewBytes(MapEngine& engine) {
         }
     }
     return ranges;
+}
+
+// Queries of `view` (moved by `move` before each, when given), each against the sum over the
+// bytes the first query reads.
+template <class Move>
+void QueryAgainstBytes(benchmark::State& state, MapDatabase& db, const ViewWindow& view, Move move) {
+    ViewWindow first = view;
+    db.QueryView(first);
+    const ByteRanges bytes = ViewBytes(db.Engine());
+    const BYTE* base = db.Engine().File().Base();
+    uint64_t sum = 0;
+    RunWithReference(
+        state,
+        [&] {
+            ViewWindow w = view;
+            move(w);
+            benchmark::DoNotOptimize(db.QueryView(w));
+        },
+        [&] { sum += Sum(base, bytes); });
+    benchmark::DoNotOptimize(sum);
+}
+
+inline void QueryAgainstBytes(benchmark::State& state, MapDatabase& db, const ViewWindow& view) {
+    QueryAgainstBytes(state, db, view, [](ViewWindow&) {});
 }
 
 }  // namespace benchview

@@ -126,52 +126,31 @@ int LayerSection::DecodeBlock(int64_t relativeOffset, BYTE* destination, size_t 
 }
 
 const BYTE* LayerSection::LoadRecordBlock(int block, size_t recordSize) {
-    m_currentRecordBlock = -1;
-    m_recordBlock = nullptr;
+    const int inBlock = std::min(kRecordsPerBlock, Count() - block * kRecordsPerBlock);
     int decoded = 0;
-    const BYTE* records = m_recordCache.Find(block, &decoded);
-    if (records == nullptr) {
-        BYTE* buffer = m_recordCache.Take(block);
-        if (buffer == nullptr) {
-            return nullptr;
-        }
-        const int inBlock = std::min(kRecordsPerBlock, Count() - block * kRecordsPerBlock);
-        decoded = DecodeBlock(TableInt32(m_recordBlockOffsets, block), buffer, recordSize * kRecordsPerBlock);
-        if (decoded < 0 || size_t(decoded) < recordSize * size_t(inBlock)) {
-            return nullptr;
+    const BYTE* records = m_recordCache.Get(block, &decoded, [&](BYTE* buffer) {
+        const int length = DecodeBlock(TableInt32(m_recordBlockOffsets, block), buffer, recordSize * kRecordsPerBlock);
+        if (length < 0 || size_t(length) < recordSize * size_t(inBlock)) {
+            return -1;
         }
         IndexBlock(buffer, inBlock, buffer + recordSize * kRecordsPerBlock);
-        m_recordCache.Keep(block, decoded);
-        records = buffer;
-    }
-    m_currentRecordBlock = block;
+        return length;
+    });
+    m_currentRecordBlock = records == nullptr ? -1 : block;
     m_recordBlock = records;
     return records;
 }
 
 bool LayerSection::FetchNameBlock(int block) {
-    m_currentNameBlock = -1;
-    m_nameBlock = nullptr;
-    m_nameBlockLength = 0;
     int decoded = 0;
-    const BYTE* names = m_nameCache.Find(block, &decoded);
-    if (names == nullptr) {
-        BYTE* buffer = m_nameCache.Take(block);
-        if (buffer == nullptr) {
-            return false;
-        }
-        decoded = DecodeBlock(m_nameAreaStart + int64_t{TableInt32(m_nameBlockOffsets, block)}, buffer,
-                              m_nameBlockCapacity);
-        if (decoded < 0) {
-            return false;
-        }
-        m_nameCache.Keep(block, decoded);
-        names = buffer;
-    }
-    m_currentNameBlock = block;
+    const BYTE* names = m_nameCache.Get(block, &decoded, [&](BYTE* buffer) {
+        return DecodeBlock(m_nameAreaStart + int64_t{TableInt32(m_nameBlockOffsets, block)}, buffer,
+                           m_nameBlockCapacity);
+    });
+    m_currentNameBlock = names == nullptr ? -1 : block;
     m_nameBlock = names;
-    m_nameBlockLength = decoded;
-    return true;
+    m_nameBlockLength = names == nullptr ? 0 : decoded;
+    return names != nullptr;
 }
 
 const WCHAR* LayerSection::CountyName(uint16_t county) const { return m_areas.RowName(county); }

@@ -32,13 +32,30 @@ public:
         *length = m_slots[size_t(slot)].length;
         return m_slots[size_t(slot)].bytes.get();
     }
+    // The block's buffer and decoded length, decoding it first with `decode` (which fills the
+    // buffer it is given and returns the length, or -1 for damage) when it is not cached; null for
+    // damage or when memory runs out.
+    template <class Decode>
+    const BYTE* Get(int block, int* length, Decode decode) {
+        if (const BYTE* cached = Find(block, length)) {
+            return cached;
+        }
+        BYTE* buffer = Take(block);
+        const int decoded = buffer == nullptr ? -1 : decode(buffer);
+        if (decoded < 0) {
+            return nullptr;
+        }
+        Keep(block, decoded);
+        *length = decoded;
+        return buffer;
+    }
+
+private:
     // A buffer for `block`, taken from the oldest block when the budget is spent; null when memory
     // runs out. `Keep` then records what was decoded into it.
     BYTE* Take(int block);
     void Keep(int block, int length);
-    size_t BufferBytes() const { return m_bufferBytes; }
 
-private:
     struct Slot {
         int32_t block = -1;
         int32_t length = 0;

@@ -13,7 +13,6 @@
 
 #include "PlatformTestRoot.h"
 #include "ViewportTouch.h"
-#include "WithReference.h"
 #include "engine/FileRecords.h"
 #include "engine/MapDatabase.h"
 #include "tools/mapwriter/MapWriter.h"
@@ -79,20 +78,9 @@ BenchMap& Map() {
 // bytes it reads.
 void BM_ViewportQuery(benchmark::State& state) {
     BenchMap& m = Map();
-    m.view.rotation = static_cast<int32_t>(state.range(0));
     ViewWindow view = m.view;
-    m.db.QueryView(view);
-    const benchview::ByteRanges bytes = benchview::ViewBytes(m.db.Engine());
-    const BYTE* base = m.db.Engine().File().Base();
-    uint64_t sum = 0;
-    RunWithReference(
-        state,
-        [&] {
-            ViewWindow w = m.view;
-            benchmark::DoNotOptimize(m.db.QueryView(w));
-        },
-        [&] { sum += benchview::Sum(base, bytes); });
-    benchmark::DoNotOptimize(sum);
+    view.rotation = static_cast<int32_t>(state.range(0));
+    benchview::QueryAgainstBytes(state, m.db, view);
     const DisplayLists* lists = m.db.GetDisplayLists();
     state.counters["lines"] = lists->lineCount;
     state.counters["points"] = lists->pointsUsed;
@@ -105,23 +93,12 @@ void BM_ViewportQueryPanning(benchmark::State& state) {
     BenchMap& m = Map();
     ViewWindow view = m.view;
     view.rotation = static_cast<int32_t>(state.range(0));
-    m.db.QueryView(view);
-    const benchview::ByteRanges bytes = benchview::ViewBytes(m.db.Engine());
-    const BYTE* base = m.db.Engine().File().Base();
     int step = 0;
-    uint64_t sum = 0;
-    RunWithReference(
-        state,
-        [&] {
-            ViewWindow w = m.view;
-            w.rotation = static_cast<int32_t>(state.range(0));
-            const int offset = step < 100 ? step : 200 - step;
-            w.centreX += offset * 3 * (w.width / kScreen.width);
-            step = (step + 1) % 200;
-            benchmark::DoNotOptimize(m.db.QueryView(w));
-        },
-        [&] { sum += benchview::Sum(base, bytes); });
-    benchmark::DoNotOptimize(sum);
+    benchview::QueryAgainstBytes(state, m.db, view, [&](ViewWindow& w) {
+        const int offset = step < 100 ? step : 200 - step;
+        w.centreX += offset * 3 * (w.width / kScreen.width);
+        step = (step + 1) % 200;
+    });
 }
 BENCHMARK(BM_ViewportQueryPanning)->Arg(0)->Arg(45)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "NameScan.h"
 #include "PlatformTestRoot.h"
 #include "ViewportTouch.h"
 #include "WithReference.h"
@@ -41,15 +42,6 @@ constexpr int kQueries = 32;
 constexpr int kFirstRoadLayer = 3;
 constexpr int kLastKeywordLayer = 7;
 
-std::u16string Fold(std::u16string s) {
-    for (char16_t& c : s) {
-        if (c >= u'a' && c <= u'z') {
-            c = char16_t(c - 32);
-        }
-    }
-    return s;
-}
-
 // The names keyword searches read (POI names and road names), the keyword pairs and addresses the
 // searches use, each taken from a road or POI of the map.
 void CollectNames(BenchMap& m) {
@@ -59,7 +51,7 @@ void CollectNames(BenchMap& m) {
         PoiTable* table = engine.Poi(t);
         for (int i = 0; i < table->Count(); ++i) {
             if (table->ReadName(i, name) > 1) {
-                m.foldedNames.push_back(Fold(name));
+                m.foldedNames.push_back(benchnames::Fold(name));
             }
         }
     }
@@ -68,7 +60,7 @@ void CollectNames(BenchMap& m) {
         FeatureLayer* layer = engine.Line(l);
         for (int i = 0; i < layer->Count(); ++i) {
             if (layer->ReadNames(i, name, nullptr) > 0) {
-                m.foldedNames.push_back(Fold(name));
+                m.foldedNames.push_back(benchnames::Fold(name));
                 if (i % 997 == 0) {
                     SearchResult r;
                     layer->FillResult(i, &r);
@@ -147,23 +139,9 @@ void BM_ViewportQuery(benchmark::State& state) {
     view.width = 12000;  // about 1.2 km across the screen
     view.height = 16000;
     view.rotation = static_cast<int32_t>(state.range(1));
-    int64_t entries = 0;
-    ViewWindow first = view;
-    m.db.QueryView(first);
-    const benchview::ByteRanges bytes = benchview::ViewBytes(m.db.Engine());
-    const BYTE* base = m.db.Engine().File().Base();
-    uint64_t sum = 0;
-    RunWithReference(
-        state,
-        [&] {
-            ViewWindow w = view;
-            benchmark::DoNotOptimize(m.db.QueryView(w));
-        },
-        [&] { sum += benchview::Sum(base, bytes); });
-    benchmark::DoNotOptimize(sum);
+    benchview::QueryAgainstBytes(state, m.db, view);
     const DisplayLists* lists = m.db.GetDisplayLists();
-    entries = lists->poiCount + lists->lineCount + lists->areaCount;
-    state.counters["entries"] = double(entries);
+    state.counters["entries"] = double(lists->poiCount + lists->lineCount + lists->areaCount);
     Counters(state, m);
 }
 
@@ -219,14 +197,6 @@ void BM_AddressSearch(benchmark::State& state) {
     Counters(state, m);
 }
 
-size_t LinearKeywordScan(const BenchMap& m, const std::u16string& a, const std::u16string& b) {
-    size_t found = 0;
-    for (const std::u16string& n : m.foldedNames) {
-        found += n.find(a) != std::u16string::npos && n.find(b) != std::u16string::npos ? 1 : 0;
-    }
-    return found;
-}
-
 void BM_KeywordSearch(benchmark::State& state) {
     BenchMap& m = Map(state.range(0));
     int q = 0;
@@ -242,7 +212,8 @@ void BM_KeywordSearch(benchmark::State& state) {
             found += m.db.GetSearchResults()->poiCount + m.db.GetSearchResults()->lineCount;
         },
         [&] {
-            sum += LinearKeywordScan(m, m.keywordPairs[size_t(q)].first, m.keywordPairs[size_t(q)].second);
+            sum += benchnames::LinearKeywordScan(m.foldedNames, m.keywordPairs[size_t(q)].first,
+                                                 m.keywordPairs[size_t(q)].second);
             q = (q + 1) % int(m.keywordPairs.size());
         });
     benchmark::DoNotOptimize(sum);

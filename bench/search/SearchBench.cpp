@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "NameScan.h"
 #include "PlatformTestRoot.h"
 #include "WithReference.h"
 #include "engine/MapDatabase.h"
@@ -38,15 +39,6 @@ struct BenchMap {
     std::vector<std::pair<std::u16string, std::u16string>> keywordPairs;
 };
 
-std::u16string Fold(std::u16string s) {
-    for (char16_t& c : s) {
-        if (c >= u'a' && c <= u'z') {
-            c = char16_t(c - 32);
-        }
-    }
-    return s;
-}
-
 BenchMap& Map() {
     static std::unique_ptr<BenchMap> map = [] {
         auto m = std::make_unique<BenchMap>();
@@ -65,7 +57,7 @@ BenchMap& Map() {
             p.y = kSouth + int32_t(random() % kSpan);
             p.type = uint8_t(random() % 30);
             p.name = name(kPoiSuffixes, std::size(kPoiSuffixes));
-            m->foldedNames.push_back(Fold(p.name));
+            m->foldedNames.push_back(benchnames::Fold(p.name));
         }
         std::vector<mapwriter::Feature> streets(kStreets);
         for (auto& f : streets) {
@@ -75,7 +67,7 @@ BenchMap& Map() {
             f.relative = true;
             f.featureClass = 3;
             f.name = name(kStreetSuffixes, std::size(kStreetSuffixes));
-            m->foldedNames.push_back(Fold(f.name));
+            m->foldedNames.push_back(benchnames::Fold(f.name));
         }
         for (int q = 0; q < kQueries; ++q) {
             const std::u16string& n = m->foldedNames[random() % m->foldedNames.size()];
@@ -123,14 +115,6 @@ size_t LinearPrefixScan(const BenchMap& m, const std::u16string& prefix) {
     return found;
 }
 
-size_t LinearKeywordScan(const BenchMap& m, const std::u16string& a, const std::u16string& b) {
-    size_t found = 0;
-    for (const std::u16string& n : m.foldedNames) {
-        found += n.find(a) != std::u16string::npos && n.find(b) != std::u16string::npos ? 1 : 0;
-    }
-    return found;
-}
-
 void BM_NamePrefixSearch(benchmark::State& state) {
     BenchMap& m = Map();
     int q = 0;
@@ -169,7 +153,8 @@ void BM_KeywordSearch(benchmark::State& state) {
             results += m.db.GetSearchResults()->poiCount + m.db.GetSearchResults()->lineCount;
         },
         [&] {
-            sum += LinearKeywordScan(m, m.keywordPairs[size_t(q)].first, m.keywordPairs[size_t(q)].second);
+            sum += benchnames::LinearKeywordScan(m.foldedNames, m.keywordPairs[size_t(q)].first,
+                                                 m.keywordPairs[size_t(q)].second);
             q = (q + 1) % kQueries;
         });
     benchmark::DoNotOptimize(sum);
