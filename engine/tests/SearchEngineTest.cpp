@@ -409,6 +409,35 @@ TEST_F(SearchFacadeTest, ForwardsWhileOpenAndRefusesWhenClosed) {
     ExpectNothingHeld();
 }
 
+// The names a keyword search keeps belong to the map they were read from: another map opened in
+// its place is searched in its own names.
+TEST_F(SearchFacadeTest, KeywordSearchesReadANewMapsNames) {
+    searchmap::SearchMap first;
+    Write(u"\\first.Q37", mapwriter::BuildMapImage(first.Build()));
+    searchmap::SearchMap second;
+    second.food = {searchmap::MakePoi(u"中山夜市", 0, 0, 10, 0, 1, 0)};
+    Write(u"\\second.Q37", mapwriter::BuildMapImage(second.Build()));
+    MapDatabase db;
+    auto keywordHits = [&](const WCHAR* path) {
+        std::vector<std::u16string> names;
+        if (db.Open(path, ScreenSetup{240, 320, 120, 160}, 1) != 1) return names;
+        SearchRequest r = MakeSearchRequest(kSearchKeywords, u"中山");
+        r.keywordCount = 1;
+        r.maxAreaResults = 0;
+        if (db.Search(r) == 1) {
+            const SearchResults* results = db.GetSearchResults();
+            for (int i = 0; i < results->poiCount; ++i) names.emplace_back(results->pois[i].name);
+        }
+        db.Close();
+        return names;
+    };
+    const std::vector<std::u16string> before = keywordHits(u"\\first.Q37");
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(keywordHits(u"\\second.Q37"), (std::vector<std::u16string>{u"中山夜市"}));
+    EXPECT_EQ(keywordHits(u"\\first.Q37"), before);
+    ExpectNothingHeld();
+}
+
 }  // namespace
 
 namespace {
