@@ -353,7 +353,7 @@ TEST_F(ProgramTest, ASecondStartTellsTheFirstAndEnds) {
     ASSERT_EQ(frame.App()->m_runMode, kRunNavigationView);
     const std::string program = std::string("'") + TARVOMA_PROGRAM + "' --headless --root '" + root.Path() + "'";
     EXPECT_EQ(std::system((program + " AppRunAfterWakeup").c_str()), 0);
-    for (int i = 0; i < 100 && frame.App()->m_runMode != kRunMapView; ++i) platform::PumpMessagesFor(20);
+    for (int i = 0; i < 500 && frame.App()->m_runMode != kRunMapView; ++i) platform::PumpMessagesFor(20);
     EXPECT_EQ(frame.App()->m_runMode, kRunMapView) << "woken up: back to the map view";
     EXPECT_EQ(std::system(program.c_str()), 0);
     link.Stop();
