@@ -22,6 +22,7 @@ RendererOptions ReadRendererOptions(RegistryKey& registry) {
     options.crossingPanel = ReadRegDword(registry, kOptionKeyPath, u"ShowCrossingInfo");
     options.playSound = ReadRegDword(registry, kInitKeyPath, u"PlaySound");
     options.gpsAction = ReadRegDword(registry, kGpsKeyPath, u"GPSAction");
+    options.gridFormat = ReadRegDword(registry, kOptionKeyPath, u"GridLoLaFormat");
     return options;
 }
 

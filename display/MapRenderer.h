@@ -97,6 +97,7 @@ struct RendererOptions {
     DWORD crossingPanel = 0;   // Option "ShowCrossingInfo": the crossing panel without a route
     DWORD playSound = 0;       // Init "PlaySound": 0 shows the sound-off icon
     DWORD gpsAction = 0;       // GPS "GPSAction": 1 while the GPS is meant to be on
+    DWORD gridFormat = 0;      // Option "GridLoLaFormat": 3D grid along the map 0, on the screen 1, else none
 };
 RendererOptions ReadRendererOptions(RegistryKey& registry);
 
@@ -154,6 +155,15 @@ public:
     // The 3D projection for a screen of this size (the tilt, the clip rectangle that belongs to
     // it); the blink counter starts again.
     void SetupPerspective(int width, int height);
+
+    // The 3D perspective view: the map, the route and the road names into the base bitmap (the
+    // car's road, currentRoadId, gets no name; -1 for none), then the base moved up by the 3D
+    // offset with the icons and the car into the composite bitmap.
+    void DrawBaseMap3D(LONG currentRoadId);
+    void ComposeMap3D();
+    // A route direction arrow at (x, y) of the flat image, pointing `angle` whole degrees
+    // counter-clockwise from screen-up, tilted into the perspective view.
+    void DrawArrowHead3D(HDC dc, LONG x, LONG y, int angle, COLORREF edge, COLORREF fill, int length, int halfWidth);
 
     // The ribbon of one manoeuvre, cut and widened in the point buffer, filled and edged; the
     // perspective view projects it first.

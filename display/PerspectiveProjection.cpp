@@ -36,3 +36,58 @@ POINT ProjectPoint(const PerspectiveProjection& projection, double x, double y, 
     const double screenY = (turned.y / (h + turned.z) + 0.5) * h;
     return POINT{TruncateCoordinate(screenX), TruncateCoordinate(screenY)};
 }
+
+namespace {
+
+// Depth of a flat row: the z'' that joins the divisors of the projection.
+double DepthOf(const PerspectiveProjection& projection, double y) {
+    return (y - projection.Height() * 0.5) * projection.SinTilt();
+}
+
+// The smallest depth still drawn: an eighth of the smaller side in front of the eye.
+double NearestDepth(const PerspectiveProjection& projection) {
+    const double side = projection.Width() < projection.Height() ? projection.Width() : projection.Height();
+    return -side * 7.0 / 8.0;
+}
+
+}  // namespace
+
+bool IsInFront(const PerspectiveProjection& projection, double y) {
+    return DepthOf(projection, y) >= NearestDepth(projection);
+}
+
+bool ProjectInFront(const PerspectiveProjection& projection, double x, double y, POINT* out) {
+    if (!IsInFront(projection, y)) return false;
+    *out = ProjectPoint(projection, x, y, 0.0);
+    return true;
+}
+
+POINT ProjectHeld(const PerspectiveProjection& projection, double x, double y) {
+    if (!IsInFront(projection, y)) {
+        // Depth is linear in y: the row at the nearest depth.
+        const double sinTilt = projection.SinTilt();
+        y = projection.Height() * 0.5 + NearestDepth(projection) / sinTilt;
+    }
+    return ProjectPoint(projection, x, y, 0.0);
+}
+
+bool ProjectSegment(const PerspectiveProjection& projection, PointD a, PointD b, POINT* projectedA,
+                    POINT* projectedB) {
+    const bool aFront = IsInFront(projection, a.y);
+    const bool bFront = IsInFront(projection, b.y);
+    if (!aFront && !bFront) return false;
+    if (aFront != bFront) {
+        // Cut where the segment crosses the nearest row drawn.
+        const double limit = projection.Height() * 0.5 + NearestDepth(projection) / projection.SinTilt();
+        const double t = (limit - a.y) / (b.y - a.y);
+        const PointD cut{a.x + (b.x - a.x) * t, limit};
+        if (aFront) {
+            b = cut;
+        } else {
+            a = cut;
+        }
+    }
+    *projectedA = ProjectPoint(projection, a.x, a.y, 0.0);
+    *projectedB = ProjectPoint(projection, b.x, b.y, 0.0);
+    return true;
+}

@@ -42,6 +42,18 @@ inline constexpr double kPerspectiveTilt = -115.0;
 POINT ProjectPoint(const PerspectiveProjection& projection, double x, double y, double z);
 // (x, y, z) turned about the x axis: y' = y cos a - z sin a, z' = y sin a + z cos a.
 Point3D RotateAboutX(double x, double y, double z, double cosA, double sinA);
+// Points of the flat image far enough below the screen come level with the eye, or lie behind
+// it: their divisor falls to zero and below, and projecting them would throw them through the
+// eye onto the far side of the picture. The nearest flat row drawn keeps the divisor at an
+// eighth of the smaller screen side. True when a point of flat row y lies in front of it.
+bool IsInFront(const PerspectiveProjection& projection, double y);
+// The point projected when it lies in front of the eye: false (and `out` untouched) else.
+bool ProjectInFront(const PerspectiveProjection& projection, double x, double y, POINT* out);
+// A polygon vertex projected with its y first held to the rows in front of the eye.
+POINT ProjectHeld(const PerspectiveProjection& projection, double x, double y);
+// The part of the segment in front of the eye, projected: false when none of it is.
+bool ProjectSegment(const PerspectiveProjection& projection, PointD a, PointD b, POINT* projectedA,
+                    POINT* projectedB);
 // Truncation toward zero of a computed coordinate, held to a range far beyond any screen so
 // that a point near the horizon (or a degenerate one) never overflows an integer.
 LONG TruncateCoordinate(double value);

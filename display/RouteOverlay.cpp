@@ -318,7 +318,6 @@ void SelectArrowRange(MapRenderer& renderer, const ComputedRoute& route, const R
 }
 
 void DrawRouteArrows(MapRenderer& renderer, HDC dc, int threeD) {
-    (void)threeD;   // the perspective view projects the same arrows with its own drawing
     const LevelStyle* level = renderer.Level();
     MapDatabase* database = renderer.Database();
     if (level == nullptr || level->routeArrowLength == 0 || database == nullptr || renderer.View() == nullptr) return;
@@ -331,8 +330,13 @@ void DrawRouteArrows(MapRenderer& renderer, HDC dc, int threeD) {
         const MapPoint p = database->WorldToScreen(arrow.x, arrow.y);
         if (p.x < client.left || p.x >= client.right || p.y < client.top || p.y >= client.bottom) continue;
         const int angle = ((arrow.bearing - rotation) % 360 + 360) % 360;
-        DrawHeadingArrow(dc, p.x, p.y, angle, level->routeArrowOutline, level->routeArrowFill, level->routeArrowLength,
-                         level->routeArrowHalfWidth);
+        if (threeD == 1) {
+            renderer.DrawArrowHead3D(dc, p.x, p.y, angle, level->routeArrowOutline, level->routeArrowFill,
+                                     level->routeArrowLength, level->routeArrowHalfWidth);
+        } else {
+            DrawHeadingArrow(dc, p.x, p.y, angle, level->routeArrowOutline, level->routeArrowFill,
+                             level->routeArrowLength, level->routeArrowHalfWidth);
+        }
     }
 }
 
@@ -359,8 +363,8 @@ void DrawManeuverArrows(MapRenderer& renderer, HDC dc, const ComputedRoute& rout
 
 void MapRenderer::DrawManeuverRibbon(HDC dc, const POINT* points, int count, COLORREF fill, COLORREF edge,
                                      int halfWidth, int project) {
-    // The perspective projection of the ribbon belongs to the 3D view; the plan view cuts the
-    // ribbon to the same margins around its own screen.
+    // The plan view cuts the ribbon to the same margins around its own screen; the perspective
+    // view keeps its clip rectangle and tilts the outline.
     const RECT clip3d = m_pointBuffer.ClipRect();
     if (project == 0) m_pointBuffer.SetClipRect(PerspectiveClipRect(ScreenWidth(), ScreenHeight()));
     // The ribbon's outline takes at most a fixed number of points: the last ones, so that the
@@ -374,7 +378,16 @@ void MapRenderer::DrawManeuverRibbon(HDC dc, const POINT* points, int count, COL
     const OwnedPen pen(CreatePen(PS_SOLID, 1, edge));
     const SelectedObject brushSelected(dc, brush.Get());
     const SelectedObject penSelected(dc, pen.Get());
-    Polygon(dc, m_pointBuffer.Outline(), m_pointBuffer.OutlineCount());
+    if (project != 1) {
+        Polygon(dc, m_pointBuffer.Outline(), m_pointBuffer.OutlineCount());
+        return;
+    }
+    std::array<POINT, kRibbonOutlineCapacity> projected;
+    const POINT* outline = m_pointBuffer.Outline();
+    for (int i = 0; i < m_pointBuffer.OutlineCount(); ++i) {
+        projected[i] = ProjectHeld(m_perspective, outline[i].x, outline[i].y);
+    }
+    Polygon(dc, projected.data(), m_pointBuffer.OutlineCount());
 }
 
 void DrawRouteFlags(MapRenderer& renderer, HDC dc) {
