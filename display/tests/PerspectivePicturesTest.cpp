@@ -1,0 +1,118 @@
+// Pictures of the 3D perspective view along a route on the demo map, on the three screen shapes
+// by day and by night: the tilted map turned to the car's heading with the route, its arrows and
+// turn ribbons, the road callouts, the flags, the car and the navigation panels over it. The PNG
+// files ("perspective-<shape>-<day|night>.png") are written to the test's working folder (the
+// build folder).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/tests/BuildKind.h"
+#include "display/RouteOverlay.h"
+#include "display/tests/DemoMap.h"
+#include "display/tests/PlanViewScene.h"
+#include "engine/RoadGraph.h"
+#include "guidance/GuidanceRecord.h"
+#include "guidance/ManeuverClassifier.h"
+#include "guidance/ManeuverCodes.h"
+#include "guidance/RouteManager.h"
+
+namespace {
+
+TEST(PerspectivePictures, DemoRouteOnEveryScreenShapeByDayAndNight) {
+    const mapwriter::MapModel& model = citymap::DemoMapModel();
+    ASSERT_FALSE(model.sections.empty());
+    struct Shape {
+        const char* name;
+        int width, height, shape;
+    };
+    const Shape shapes[] = {{"portrait", 240, 320, 0}, {"landscape", 320, 240, 1}, {"square", 240, 240, 2}};
+    // Debug and sanitizer builds draw the portrait screen only, to stay quick.
+    const size_t shapeCount = kOptimisedBuild ? 3 : 1;
+    for (size_t s = 0; s < shapeCount; ++s) {
+        const Shape& shape = shapes[s];
+        SCOPED_TRACE(shape.name);
+        PlanViewScene scene(shape.width, shape.height);
+        ASSERT_TRUE(scene.LoadStandardProfile()) << scene.m_error;
+        ASSERT_TRUE(scene.OpenMap(model, 1));
+        // The perspective view keeps the car 7/8 down the screen.
+        scene.m_database.SetScreen(ScreenSetup{shape.width, shape.height, shape.width / 2, shape.height * 7 / 8});
+        RouteManager routes;
+        routes.SetMap(&scene.m_database);
+        routes.SetFilePath(u"\\~rtrst.tmp");
+        const int32_t ox = model.header.originX, oy = model.header.originY;
+        ASSERT_EQ(routes.SetStart(ox, oy, ox, oy, u"起點"), 1);
+        ASSERT_EQ(routes.AddDestination(ox + 25000, oy + 18000, ox + 25000, oy + 18000, u"臺北市政府"), 1);
+        routes.SetManeuverClassifier(AssignManeuverCodes, nullptr);
+        ASSERT_EQ(routes.Compute(), 1);
+        ComputedRoute& route = routes.Route();
+        ASSERT_GT(route.stepCount, 4);
+        // The car at the start of the first long straight link of the route, the map turned so
+        // that the link points up.
+        int straight = 1;
+        while (straight + 2 < route.stepCount && route.steps[straight].length < 300) ++straight;
+        RoadNode from{}, to{};
+        ASSERT_EQ(scene.m_database.ReadNode(route.steps[straight - 1].nodeId, &from), 1);
+        ASSERT_EQ(scene.m_database.ReadNode(route.steps[straight].nodeId, &to), 1);
+        const int heading = RoutePieceShape::Bearing(to.x, to.y, from.x, from.y);
+        routes.SetMapCentre(from.x, from.y);
+        FixRecord fix;
+        ResetFixRecord(fix);
+        fix.x = from.x, fix.y = from.y;
+        fix.speed = 48;
+        fix.sample.status = 'A';
+        fix.signalBars = 3;
+        fix.remainingDistance = route.totalLength;
+        fix.matchedRoad = route.steps[straight].linkId;
+        fix.matchedX = from.x, fix.matchedY = from.y;
+        GuidanceRecord guidance;
+        ResetGuidanceRecord(guidance);
+        guidance.distance = static_cast<uint32_t>(route.steps[straight].length);
+        guidance.maneuverCode = kManeuverRight;
+        guidance.nextLink = route.steps[straight + 1].linkId;
+        guidance.afterNextManeuverCode = kManeuverLeft;
+        for (int table : {kStyleTableNav3dDay, kStyleTableNav3dNight}) {
+            const std::string file =
+                std::string("perspective-") + shape.name + (table == kStyleTableNav3dDay ? "-day" : "-night") + ".png";
+            scene.MakeRenderer(table);
+            MapRenderer& renderer = *scene.m_renderer;
+            renderer.CreateBuffers(shape.shape);
+            renderer.SetupPerspective(shape.width, shape.height);
+            RendererSources sources = renderer.Sources();
+            sources.routes = &routes;
+            sources.fix = &fix;
+            renderer.SetSources(sources);
+            RendererOptions options;
+            options.playSound = 1;
+            renderer.SetOptions(options);
+            ASSERT_TRUE(scene.Query(6, from.x, from.y, heading));
+            renderer.DrawBaseMap3D(fix.matchedRoad);
+            renderer.ComposeMap3D();
+            const WindowDc screen(nullptr);
+            {
+                const BitmapDc composite(screen.Dc(), renderer.m_composite.Get());
+                BitBlt(screen.Dc(), 0, 0, shape.width, shape.height, composite.Dc(), 0, 0, SRCCOPY);
+            }
+            // The route runs up the middle of the picture from the car: its colour along the
+            // column above the car; the band above the horizon is the background.
+            const LevelStyle* level = scene.m_view.CurrentLevelStyle();
+            ASSERT_NE(level, nullptr);
+            int routePixels = 0;
+            for (int y = shape.height / 3; y < shape.height * 3 / 4; ++y) {
+                for (int x = shape.width / 2 - 6; x <= shape.width / 2 + 6; ++x) {
+                    routePixels += GetPixel(screen.Dc(), x, y) == level->routeColour;
+                }
+            }
+            EXPECT_GT(routePixels, shape.height / 6);
+            EXPECT_EQ(GetPixel(screen.Dc(), 3, 3), level->background);
+            renderer.DrawNavigationPanels(screen.Dc(), &guidance, nullptr);
+            EXPECT_TRUE(platform::SaveScreenshot((std::filesystem::current_path() / file).string())) << file;
+        }
+        scene.m_renderer.reset();
+    }
+}
+
+}  // namespace
