@@ -15,6 +15,7 @@
 #include "windows.h"
 
 class GpsManager;
+struct ComputedRoute;
 struct CrossingInfo;
 struct FixRecord;
 struct GuidanceRecord;
@@ -242,6 +243,9 @@ public:
     const ViewState* View() const { return m_sources.view; }
     const MyPoiStore* MyPoi() const { return m_sources.myPoi; }
     const RouteManager* Routes() const { return m_sources.routes; }
+    // The route manager's route and the engine's overlay of it for the current view, none
+    // without either; the arrow range starts again empty.
+    const RouteOverlayLists* BuildRouteOverlay(const ComputedRoute** route);
     // The raw GPS position of the current fix, (0, 0) for none.
     MapPoint RawGpsPosition() const;
     const DisplayLists* Lists() const;

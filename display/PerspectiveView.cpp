@@ -497,20 +497,12 @@ void MapRenderer::DrawBaseMap3D(LONG currentRoadId) {
     }
     DrawRoadCasings3D(*this, dc);
     DrawRoadRibbons3D(*this, dc);
-    const RouteManager* routes = Routes();
-    const ComputedRoute* route = routes != nullptr ? routes->GetRoute(0) : nullptr;
-    MapDatabase* database = Database();
-    m_routeShape.Clear();
-    m_routeShape.m_route = nullptr;
-    m_routeShape.m_first = m_routeShape.m_last = -1;
-    if (route != nullptr && database != nullptr && database->BuildRouteOverlay(database->CurrentView(), route) == 1) {
-        const RouteOverlayLists* overlay = database->GetRouteOverlay();
-        if (overlay != nullptr) {
-            DrawRouteRibbon3D(*this, dc, *overlay);
-            SelectArrowRange(*this, *route, *overlay);
-            DrawRouteArrows(*this, dc, 1);
-            DrawManeuverArrows(*this, dc, *route, 1);
-        }
+    const ComputedRoute* route = nullptr;
+    if (const RouteOverlayLists* overlay = BuildRouteOverlay(&route)) {
+        DrawRouteRibbon3D(*this, dc, *overlay);
+        SelectArrowRange(*this, *route, *overlay);
+        DrawRouteArrows(*this, dc, 1);
+        DrawManeuverArrows(*this, dc, *route, 1);
     }
     if (m_labels) {
         RECT bounds = ClientRect();

@@ -305,26 +305,31 @@ void MapRenderer::ComposeMap(int blink, int marks) {
         BitBlt(dc, 0, 0, ScreenWidth(), ScreenHeight(), base.Dc(), 0, 0, SRCCOPY);
     }
     const SavedDc saved(dc);
-    const RouteManager* routes = Routes();
-    const ComputedRoute* route = routes != nullptr ? routes->GetRoute(0) : nullptr;
-    MapDatabase* database = Database();
-    m_routeShape.Clear();
-    m_routeShape.m_route = nullptr;
-    m_routeShape.m_first = m_routeShape.m_last = -1;
-    if (route != nullptr && database != nullptr && database->BuildRouteOverlay(database->CurrentView(), route) == 1) {
-        const RouteOverlayLists* overlay = database->GetRouteOverlay();
-        if (overlay != nullptr) {
-            DrawRouteLine(*this, dc, *overlay);
-            SelectArrowRange(*this, *route, *overlay);
-            DrawRouteArrows(*this, dc, 0);
-            DrawManeuverArrows(*this, dc, *route, 0);
-        }
+    const ComputedRoute* route = nullptr;
+    if (const RouteOverlayLists* overlay = BuildRouteOverlay(&route)) {
+        DrawRouteLine(*this, dc, *overlay);
+        SelectArrowRange(*this, *route, *overlay);
+        DrawRouteArrows(*this, dc, 0);
+        DrawManeuverArrows(*this, dc, *route, 0);
     }
     DrawRouteFlags(*this, dc);
     if (marks == 1) {
         DrawCursorMark(*this, dc);
         DrawGpsPositionIcon(*this, dc, blink);
     }
+}
+
+const RouteOverlayLists* MapRenderer::BuildRouteOverlay(const ComputedRoute** route) {
+    const RouteManager* routes = Routes();
+    *route = routes != nullptr ? routes->GetRoute(0) : nullptr;
+    MapDatabase* database = Database();
+    m_routeShape.Clear();
+    m_routeShape.m_route = nullptr;
+    m_routeShape.m_first = m_routeShape.m_last = -1;
+    if (*route == nullptr || database == nullptr || database->BuildRouteOverlay(database->CurrentView(), *route) != 1) {
+        return nullptr;
+    }
+    return database->GetRouteOverlay();
 }
 
 void MapRenderer::ReserveZoomControl() {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "display/tests/DemoMap.h"
+#include "display/tests/DemoRoute.h"
 #include "display/tests/PlanViewScene.h"
 #include "guidance/ManeuverCodes.h"
 #include "guidance/RouteManager.h"
@@ -33,17 +34,8 @@ PerspectiveScene& Scene() {
         if (!s->scene.LoadStandardProfile() || !s->scene.OpenMap(model, 1)) std::abort();
         const int w = PlanViewScene::kWidth, h = PlanViewScene::kHeight;
         s->scene.m_database.SetScreen(ScreenSetup{w, h, w / 2, h * 7 / 8});
-        s->routes.SetMap(&s->scene.m_database);
-        s->routes.SetFilePath(u"\\~rtrst.tmp");
-        const int32_t ox = model.header.originX, oy = model.header.originY;
-        if (s->routes.SetStart(ox, oy, ox, oy, u"起點") != 1 ||
-            s->routes.AddDestination(ox + 25000, oy + 18000, ox + 25000, oy + 18000, u"終點") != 1 ||
-            s->routes.Compute() != 1 || s->routes.Route().stepCount < 4) {
-            std::abort();
-        }
-        ComputedRoute& route = s->routes.Route();
-        route.items[2].maneuverCode = kManeuverRight;
-        route.items[3].maneuverCode = kManeuverLeft;
+        if (!ComputeDemoRoute(s->routes, s->scene.m_database, model, u"終點")) std::abort();
+        const ComputedRoute& route = s->routes.Route();
         s->x = route.start.footX;
         s->y = route.start.footY;
         s->routes.SetMapCentre(s->x, s->y);

@@ -17,6 +17,7 @@
 #include "WithReference.h"
 #include "display/tests/CityMap.h"
 #include "display/tests/DemoMap.h"
+#include "display/tests/DemoRoute.h"
 #include "display/tests/PlanViewScene.h"
 #include "guidance/GuidanceRecord.h"
 #include "guidance/ManeuverCodes.h"
@@ -239,17 +240,8 @@ NavigationScene& Navigation() {
         const mapwriter::MapModel& model = citymap::DemoMapModel();
         if (model.sections.empty()) std::abort();
         if (!s->scene.LoadStandardProfile() || !s->scene.OpenMap(model, 1)) std::abort();
-        s->routes.SetMap(&s->scene.m_database);
-        s->routes.SetFilePath(u"\\~rtrst.tmp");
-        const int32_t ox = model.header.originX, oy = model.header.originY;
-        if (s->routes.SetStart(ox, oy, ox, oy, u"起點") != 1 ||
-            s->routes.AddDestination(ox + 25000, oy + 18000, ox + 25000, oy + 18000, u"終點") != 1 ||
-            s->routes.Compute() != 1 || s->routes.Route().stepCount < 4) {
-            std::abort();
-        }
+        if (!ComputeDemoRoute(s->routes, s->scene.m_database, model, u"終點")) std::abort();
         ComputedRoute& route = s->routes.Route();
-        route.items[2].maneuverCode = kManeuverRight;
-        route.items[3].maneuverCode = kManeuverLeft;
         s->routes.SetMapCentre(route.start.footX, route.start.footY);
         ResetFixRecord(s->fix);
         s->fix.x = route.start.footX, s->fix.y = route.start.footY;

@@ -11,6 +11,7 @@
 #include "platform/tests/BuildKind.h"
 #include "PlatformTestRoot.h"
 #include "display/tests/DemoMap.h"
+#include "display/tests/DemoRoute.h"
 #include "display/tests/PlanViewScene.h"
 #include "engine/RoadGraph.h"
 #include "guidance/GuidanceRecord.h"
@@ -68,30 +69,12 @@ TEST(NavigationPictures, DemoRouteOnEveryScreenShapeByDayAndNight) {
         HMODULE library = LoadLibraryOfShape(scene, shape.library);
         ASSERT_NE(library, nullptr);
         RouteManager routes;
-        routes.SetMap(&scene.m_database);
-        routes.SetFilePath(u"\\~rtrst.tmp");
-        const int32_t ox = model.header.originX, oy = model.header.originY;
-        ASSERT_EQ(routes.SetStart(ox, oy, ox, oy, u"起點"), 1);
-        ASSERT_EQ(routes.AddDestination(ox + 25000, oy + 18000, ox + 25000, oy + 18000, u"臺北市政府"), 1);
         routes.SetManeuverClassifier(AssignManeuverCodes, nullptr);
-        ASSERT_EQ(routes.Compute(), 1);
-        ComputedRoute& route = routes.Route();
-        ASSERT_GT(route.stepCount, 4);
-        // Manoeuvres as the classifier would give them: a right turn two steps ahead, a left
-        // turn after it.
-        route.items[2].maneuverCode = kManeuverRight;
-        route.items[3].maneuverCode = kManeuverLeft;
+        ASSERT_TRUE(ComputeDemoRoute(routes, scene.m_database, model, u"臺北市政府"));
+        const ComputedRoute& route = routes.Route();
         const RoadSnap& start = route.start;
         routes.SetMapCentre(start.footX, start.footY);
-        FixRecord fix;
-        ResetFixRecord(fix);
-        fix.x = start.footX, fix.y = start.footY;
-        fix.speed = 48;
-        fix.sample.status = 'A';
-        fix.signalBars = 3;
-        fix.remainingDistance = route.totalLength;
-        fix.matchedRoad = start.linkId;
-        fix.matchedX = start.footX, fix.matchedY = start.footY;
+        FixRecord fix = DemoFix(start.footX, start.footY, start.linkId, route.totalLength);
         GuidanceRecord guidance;
         ResetGuidanceRecord(guidance);
         guidance.distance = static_cast<uint32_t>(route.steps[1].length + route.steps[2].length);

@@ -13,6 +13,7 @@
 #include "platform/tests/BuildKind.h"
 #include "display/RouteOverlay.h"
 #include "display/tests/DemoMap.h"
+#include "display/tests/DemoRoute.h"
 #include "display/tests/PlanViewScene.h"
 #include "engine/RoadGraph.h"
 #include "guidance/GuidanceRecord.h"
@@ -41,15 +42,9 @@ TEST(PerspectivePictures, DemoRouteOnEveryScreenShapeByDayAndNight) {
         // The perspective view keeps the car 7/8 down the screen.
         scene.m_database.SetScreen(ScreenSetup{shape.width, shape.height, shape.width / 2, shape.height * 7 / 8});
         RouteManager routes;
-        routes.SetMap(&scene.m_database);
-        routes.SetFilePath(u"\\~rtrst.tmp");
-        const int32_t ox = model.header.originX, oy = model.header.originY;
-        ASSERT_EQ(routes.SetStart(ox, oy, ox, oy, u"起點"), 1);
-        ASSERT_EQ(routes.AddDestination(ox + 25000, oy + 18000, ox + 25000, oy + 18000, u"臺北市政府"), 1);
         routes.SetManeuverClassifier(AssignManeuverCodes, nullptr);
-        ASSERT_EQ(routes.Compute(), 1);
-        ComputedRoute& route = routes.Route();
-        ASSERT_GT(route.stepCount, 4);
+        ASSERT_TRUE(ComputeDemoRoute(routes, scene.m_database, model, u"臺北市政府"));
+        const ComputedRoute& route = routes.Route();
         // The car at the start of the first long straight link of the route, the map turned so
         // that the link points up.
         int straight = 1;
@@ -59,15 +54,7 @@ TEST(PerspectivePictures, DemoRouteOnEveryScreenShapeByDayAndNight) {
         ASSERT_EQ(scene.m_database.ReadNode(route.steps[straight].nodeId, &to), 1);
         const int heading = RoutePieceShape::Bearing(to.x, to.y, from.x, from.y);
         routes.SetMapCentre(from.x, from.y);
-        FixRecord fix;
-        ResetFixRecord(fix);
-        fix.x = from.x, fix.y = from.y;
-        fix.speed = 48;
-        fix.sample.status = 'A';
-        fix.signalBars = 3;
-        fix.remainingDistance = route.totalLength;
-        fix.matchedRoad = route.steps[straight].linkId;
-        fix.matchedX = from.x, fix.matchedY = from.y;
+        FixRecord fix = DemoFix(from.x, from.y, route.steps[straight].linkId, route.totalLength);
         GuidanceRecord guidance;
         ResetGuidanceRecord(guidance);
         guidance.distance = static_cast<uint32_t>(route.steps[straight].length);
