@@ -489,16 +489,26 @@ void NaviApp::RedrawMapView(int level) {
     UpdateWindow(m_mainWindow);
 }
 
+void NaviApp::DrawNavigationMap() {
+    if (m_navViewMode == 1) {
+        // The perspective map; the car's own road gets no name.
+        m_renderer.DrawBaseMap3D(m_fix.matchedRoad);
+        m_renderer.ComposeMap3D();
+        return;
+    }
+    // The route list and the compass screen come with the navigation display; until then they
+    // show the plan view.
+    m_renderer.DrawBaseMap();
+    m_renderer.ComposeMap(1, 1);
+}
+
 void NaviApp::DrawNavView(int level) {
     HCURSOR held = m_quietRedraw ? nullptr : SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     if (level == 2) {
         SyncEngineViewport();
     }
     if (level == 1 || level == 2) {
-        // The 3D map, the route list and the compass screen come with the navigation display;
-        // until then every display shows the plan view.
-        m_renderer.DrawBaseMap();
-        m_renderer.ComposeMap(1, 1);
+        DrawNavigationMap();
     }
     if (!m_quietRedraw) {
         SetCursor(held != nullptr ? held : LoadCursorW(nullptr, IDC_ARROW));
@@ -525,8 +535,7 @@ void NaviApp::ShowPoint(LONG x, LONG y) {
     } else if (m_runMode == kRunNavigationView) {
         SetCenter(x, y);
         SyncEngineViewport();
-        m_renderer.DrawBaseMap();
-        m_renderer.ComposeMap(1, 1);
+        DrawNavigationMap();
         Redraw(0);
     }
 }

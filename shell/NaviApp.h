@@ -166,6 +166,8 @@ public:
     void Redraw(int level);
     void RedrawMapView(int level);
     void DrawNavView(int level);
+    // The map of the navigation display into the composite: the perspective view for display 1.
+    void DrawNavigationMap();
     void ShowPoint(LONG x, LONG y);
     void ShowPointNamed(const POINT* point, const WCHAR* name);
     // The navigation display: 2D map, route list, 3D map, round again; the compass returns to

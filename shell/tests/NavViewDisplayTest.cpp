@@ -1,0 +1,78 @@
+// The navigation view draws its map by the navigation display: the perspective view for
+// display 1, the plan view for display 0.
+
+#include "shell/NaviApp.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "display/GdiObjects.h"
+#include "display/StyleProfile.h"
+#include "display/ViewState.h"
+#include "engine/MapDatabase.h"
+#include "settings/RegistryAccess.h"
+#include "shell/ResourceLibrary.h"
+#include "shell/tests/ProgramTestSupport.h"
+
+namespace {
+
+constexpr const WCHAR* kMapPath = u"\\Program Files\\TarvomaQ37\\Demo.Q37";
+
+class NavViewDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testsupport::PrepareRoot(root, testsupport::RootOptions{}));
+        testsupport::StartHeadless();
+        ReloadResourceLibrary();
+        main = testsupport::CreatePlainMainWindow(u"NavViewDisplayTestMain", 0, 240, 320);
+        ASSERT_NE(main, nullptr);
+        app = std::make_unique<NaviApp>(GetModuleHandleW(nullptr), main);
+        app->m_runMode = kRunNavigationView;
+        WriteRegDword(app->m_registry, kInitKeyPath, u"InitRunMode", 1);
+        ASSERT_EQ(app->OpenMap(kMapPath), 1);
+    }
+    void TearDown() override {
+        if (app) app->CloseMap();
+        app.reset();
+        FreeResourceLibrary();
+        testsupport::StopHeadless();
+    }
+    std::vector<COLORREF> Composite() {
+        const BitmapDc composite(nullptr, app->m_renderer.m_composite.Get());
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < 320; ++y) {
+            for (int x = 0; x < 240; ++x) pixels.push_back(GetPixel(composite.Dc(), x, y));
+        }
+        return pixels;
+    }
+    // Redraws display `mode` at the map's origin: how many pixels of its composite differ from
+    // the perspective view of the same view.
+    int ApartFromPerspective(BYTE mode) {
+        WriteRegDword(app->m_registry, kInitKeyPath, u"NavViewMode", mode);
+        app->m_navViewMode = mode;
+        app->SelectMapStyle();
+        app->LayoutChildWindows();
+        app->SetCenter(app->m_map->Header().originX, app->m_map->Header().originY);
+        app->Redraw(2);
+        const std::vector<COLORREF> shown = Composite();
+        app->m_renderer.DrawBaseMap3D(app->m_fix.matchedRoad);
+        app->m_renderer.ComposeMap3D();
+        const std::vector<COLORREF> perspective = Composite();
+        int n = 0;
+        for (size_t i = 0; i < shown.size(); ++i) n += shown[i] != perspective[i];
+        return n;
+    }
+
+    platform::ScopedDeviceRoot root;
+    HWND main = nullptr;
+    std::unique_ptr<NaviApp> app;
+};
+
+TEST_F(NavViewDisplayTest, DisplayOneShowsThePerspectiveView) {
+    EXPECT_EQ(ApartFromPerspective(1), 0);
+    EXPECT_EQ(app->m_view->Table(), app->m_profile->GetTable(kStyleTableNav3dDay));
+    EXPECT_GT(ApartFromPerspective(0), 5000);
+}
+
+}  // namespace
