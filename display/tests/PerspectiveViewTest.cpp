@@ -187,6 +187,31 @@ TEST_F(PerspectiveViewTest, TheRoadUnderTheCarAndTheRouteOnIt) {
     EXPECT_GT(covered, 60);
 }
 
+// Named roads get callouts up to the level's limit, except the car's own road.
+TEST_F(PerspectiveViewTest, CalloutsLeaveOutTheCarsRoadAndKeepToTheLimit) {
+    const int west = m_roads.AddRoad({{-400, -300}, {-400, 600}}, kLineStreet, u"松江路");
+    const int east = m_roads.AddRoad({{400, -300}, {400, 600}}, kLineStreet, u"新生北路");
+    Open();
+    Level().roadFonts[kLineStreet] = FontStyle{0, 9, {0, 0}, RGB(0, 0, 0), RGB(255, 255, 255)};
+    Level().calloutCharLimit = 20;
+    const LONG w = m_scene.m_width, h = m_scene.m_height;
+    auto framesIn = [&](LONG left, LONG right) { return CountInBase(RECT{left, 0, right, h}, kCalloutFrame); };
+    struct Case {
+        BYTE limit;
+        LONG carRoad;
+        bool westShown, eastShown;
+    };
+    const Case cases[] = {{10, -1, true, true}, {10, m_roads.Link(west), false, true},
+                          {10, m_roads.Link(east), true, false}, {1, -1, true, false}, {0, -1, false, false}};
+    for (const Case& c : cases) {
+        Level().roadLabelLimit = c.limit;
+        ASSERT_TRUE(m_scene.Query(0, citymap::kCentreX, citymap::kCentreY));
+        Renderer().DrawBaseMap3D(c.carRoad);
+        EXPECT_EQ(framesIn(0, w / 2) > 0, c.westShown) << int(c.limit) << " " << c.carRoad;
+        EXPECT_EQ(framesIn(w / 2, w) > 0, c.eastShown) << int(c.limit) << " " << c.carRoad;
+    }
+}
+
 // Every row the composite shows comes from this frame: none is left over from an earlier one,
 // neither under the bottom strip nor in the band above the horizon.
 TEST_F(PerspectiveViewTest, EveryShownRowIsDrawnAgain) {
