@@ -75,4 +75,17 @@ TEST_F(NavViewDisplayTest, DisplayOneShowsThePerspectiveView) {
     EXPECT_GT(ApartFromPerspective(0), 5000);
 }
 
+// The view switch from the plan view: the route list comes next, which without a route gives
+// way to the perspective view, drawn at once.
+TEST_F(NavViewDisplayTest, TheViewSwitchWithoutARouteGoesFromThePlanToThePerspectiveView) {
+    EXPECT_GT(ApartFromPerspective(0), 5000);
+    app->CycleNavViewMode(1);
+    EXPECT_EQ(app->m_navViewMode, 1);
+    EXPECT_EQ(ReadRegDword(app->m_registry, kInitKeyPath, u"NavViewMode"), 1u);
+    const std::vector<COLORREF> shown = Composite();
+    app->m_renderer.DrawBaseMap3D(app->m_fix.matchedRoad);
+    app->m_renderer.ComposeMap3D();
+    EXPECT_EQ(Composite(), shown);
+}
+
 }  // namespace
