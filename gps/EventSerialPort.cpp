@@ -3,6 +3,7 @@
 #include <array>
 #include <new>
 
+#include "gps/SentMessageWait.h"
 #include "gps/SerialPortConfig.h"
 #include "wincomm.h"
 #include "winfile.h"
@@ -115,8 +116,9 @@ void EventSerialPort::Close() {
         PurgeComm(state.port, PURGE_TXCLEAR | PURGE_RXCLEAR);
     }
     if (state.readerThread) {
-        // The reader leaves within one event wait or one 1000 ms read.
-        WaitForSingleObject(state.readerThread, INFINITE);
+        // The reader leaves within one event wait or one 1000 ms read, unless it is sending to
+        // a window of this thread: the sends are carried out while waiting.
+        WaitServingSentMessages(state.readerThread, INFINITE);
         CloseHandle(state.readerThread);
         state.readerThread = nullptr;
     }

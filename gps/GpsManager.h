@@ -33,6 +33,7 @@ public:
     void Unlock();
     // Read under LockRead.
     const GpsSampleSlot& Slot() const { return m_slot; }
+    // Read under LockRead, like the slot: the reader thread writes it under the write side.
     DWORD LastPublicationTick() const { return m_publicationTick; }
 
     void Publish(const GpsSample& sample);

@@ -62,7 +62,8 @@ void GpsReceiver::FeedByte(BYTE byte) {
     if (byte != '\r' && byte != '\n' && m_sentenceLength <= kMaxLine) return;
     // A sentence starts with '$'; the LF after a CR arrives alone and is dropped here.
     if (m_sentence[0] == '$' && Decode(m_sentence.data(), m_sentenceLength, m_scratch)) {
-        if (m_sentenceCallback) m_sentenceCallback(m_sentence.data(), static_cast<DWORD>(m_sentenceLength), m_sentenceUser);
+        const GpsSentenceCallback sentenceCallback = m_sentenceCallback;
+        if (sentenceCallback) sentenceCallback(m_sentence.data(), static_cast<DWORD>(m_sentenceLength), m_sentenceUser);
         if (m_sinceRmc == 0 || m_firstPublicationPending) {
             // Readers on other threads must never see half a record: the copy is made under
             // the write side, and a publication whose lock wait fails is skipped.

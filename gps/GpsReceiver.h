@@ -3,6 +3,7 @@
 // publishes the fix record once per RMC.
 
 #include <array>
+#include <atomic>
 
 #include "gps/EventSerialPort.h"
 #include "gps/GpsFix.h"
@@ -36,8 +37,11 @@ public:
     // Set before Open; called on the reader thread.
     GpsFixCallback m_fixCallback = nullptr;
     void* m_fixUser = nullptr;
-    GpsSentenceCallback m_sentenceCallback = nullptr;
-    void* m_sentenceUser = nullptr;
+    // May also be changed while the port is open, from another thread: install the user value
+    // first and the callback after it, remove the callback first. A callback that runs while
+    // they change may see a null user value.
+    std::atomic<GpsSentenceCallback> m_sentenceCallback{nullptr};
+    std::atomic<void*> m_sentenceUser{nullptr};
     BYTE m_portNumber = 0;
     DWORD m_baud = 4800;
     // When set, the published record is replaced under its write side; readers of the record

@@ -2,6 +2,7 @@
 // Decodes accepted NMEA sentences (RMC, GSA, and while asked GSV and GGA) into a GpsFix, from
 // GPS receivers and from multi-constellation (GNSS) ones alike.
 
+#include <atomic>
 #include <cstddef>
 
 #include "gps/GpsFix.h"
@@ -99,7 +100,8 @@ protected:
     GsvParser m_gsv;
     GgaParser m_gga;
     GsaParser m_gsa;
-    BYTE m_decodeGsvGga = 0;
+    // Switched by the UI thread while a reader thread decodes.
+    std::atomic<BYTE> m_decodeGsvGga{0};
     // Sentences decoded since the last RMC; it stops at 255 rather than wrap back to 0, which
     // would count as a fresh RMC and publish a stale record.
     BYTE m_sinceRmc = 0;

@@ -1,12 +1,20 @@
 #include "gps/PolledSerialPort.h"
 
+#include "gps/SentMessageWait.h"
 #include "gps/SerialPortConfig.h"
 #include "wincomm.h"
 #include "winfile.h"
 #include "winsync.h"
+#include "wintime.h"
 
 void PolledSerialPort::SetCallback(SerialByteCallback callback, void* user) {
-    std::lock_guard<std::mutex> lock(m_callbackMutex);
+    // A callback under way may be sending to a window of this thread; its send is carried out
+    // while this waits for it to finish.
+    while (!m_callbackMutex.try_lock()) {
+        ServeSentMessages();
+        Sleep(1);
+    }
+    std::lock_guard<std::mutex> lock(m_callbackMutex, std::adopt_lock);
     m_callback = callback;
     m_user = user;
 }
@@ -79,9 +87,9 @@ int PolledSerialPort::Close() {
     if (port != INVALID_HANDLE_VALUE) CloseHandle(port);
     if (m_thread) {
         if (m_exitEvent) {
-            WaitForSingleObject(m_exitEvent, 3000);
+            WaitServingSentMessages(m_exitEvent, 3000);
         } else {
-            WaitForSingleObject(m_thread, 300);  // at most the 300 ms the reader is given
+            WaitServingSentMessages(m_thread, 300);  // at most the 300 ms the reader is given
         }
         CloseHandle(m_thread);
         m_thread = nullptr;
