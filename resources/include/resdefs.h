@@ -170,4 +170,17 @@
 #define IDNO      7
 #define IDC_STATIC (-1)
 
+/* The GPS screens: the seek, scan and settings dialogs, the status sheet's pages and their
+   pictures. */
+#define IDD_GPS_SETTINGS      179
+#define IDD_GPS_SATELLITES    180
+#define IDD_GPS_POSITION      181
+#define IDD_GPS_NMEA          183
+#define IDD_GPS_SEEK          225
+#define IDD_GPS_SCAN          252
+#define IDB_GPS_WORLD         226
+#define IDB_GPS_SKY           227
+#define IDB_GPS_TRACK_BUTTONS 230
+#define IDB_GPS_STATUS_ICONS  232
+
 #endif

@@ -698,6 +698,7 @@ std::vector<Picture> AllPictures() {
     add(204, "facilityicons.bmp", FacilityIcons());
     add(205, "facilityrow.bmp", FacilityRow());
     add(208, "statusmark.bmp", StatusMark());
+    for (auto& picture : GpsProgramPictures()) all.push_back(std::move(picture));
     return all;
 }
 

@@ -38,5 +38,9 @@ std::vector<Picture> CompassPictures();
 // The pictures of the Traditional Chinese resource libraries (the start menu and its pressed
 // buttons), the same for every screen shape.
 std::vector<Picture> LibraryPictures();
+// The GPS screens' pictures of the program (port seek) and of the libraries (world map, sky
+// plots by screen shape, status icons, track buttons); the libraries' scripts name them.
+std::vector<Picture> GpsProgramPictures();
+std::vector<Picture> GpsLibraryPictures();
 
 }  // namespace bitmapgen

@@ -44,5 +44,9 @@ int main(int argc, char** argv) {
     if (argc >= 5 && !WriteSet(bitmapgen::CompassPictures(), argv[3], nullptr, nullptr)) {
         return 1;
     }
+    // So do the GPS status page's sky plots; the other GPS pictures are shared.
+    if (argc >= 5 && !WriteSet(bitmapgen::GpsLibraryPictures(), argv[3], nullptr, nullptr)) {
+        return 1;
+    }
     return 0;
 }
