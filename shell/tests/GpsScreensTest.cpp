@@ -6,17 +6,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "PlatformFileDialogs.h"
 #include "PlatformTestPty.h"
 #include "gps/GpsManager.h"
 #include "gps/tests/NmeaSentence.h"
-#include "platform/src/serial/LineSettings.h"
 #include "settings/RegistryAccess.h"
 #include "shell/GpsPortScanDialog.h"
 #include "shell/GpsPortSeekDialog.h"
@@ -24,6 +21,7 @@
 #include "shell/GpsStatusDrawing.h"
 #include "shell/GpsStatusSheet.h"
 #include "shell/tests/ProgramTestSupport.h"
+#include "shell/tests/PtyReceiver.h"
 #include "wstr.h"
 
 namespace {
@@ -389,50 +387,9 @@ TEST_F(GpsScreenTest, NmeaPageListsSentencesWithoutTheirChecksum) {
     NmeaTextPage::AppendSentence("$GPRMC*00", 9, nullptr);   // no list: nothing
 }
 
-// A receiver on a pseudo-terminal that talks only at its own rate: at another rate the port
-// reads noise, as from a real receiver.
-class PtyReceiver {
-public:
-    PtyReceiver(int port, DWORD baud, bool talks) : m_pty(port), m_baud(baud), m_talks(talks) {
-        if (m_pty.Ok()) m_settingsFd = ::open(m_pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
-        m_thread = std::thread([this] { Run(); });
-    }
-    ~PtyReceiver() {
-        m_stop = true;
-        m_thread.join();
-        if (m_settingsFd >= 0) ::close(m_settingsFd);
-    }
-    bool Ok() const { return m_pty.Ok() && m_settingsFd >= 0; }
-
-private:
-    void Run() {
-        int second = 0;
-        while (!m_stop) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (!m_talks) continue;
-            platform::LineSettings line{};
-            const bool atRate = platform::ReadLineSettings(m_settingsFd, line) && line.baudRate == m_baud;
-            char time[16];
-            std::snprintf(time, sizeof time, "0307%02d.000", second++ % 60);
-            const std::string sentences =
-                NmeaSentence("GPGSA,A,3,17,28,06,,,,,,,,,,1.8,1.1,1.5") +
-                NmeaSentence("GPGSV,1,1,03,17,45,090,40,28,20,200,33,06,70,300,25") +
-                NmeaSentence(std::string("GPRMC,") + time + ",A,2502.0000,N,12130.0000,E,0.5,90.0,311214,,,A");
-            m_pty.Send(atRate ? sentences : std::string(sentences.size(), '\xF3'));
-        }
-    }
-
-    platform::ScopedPtyPort m_pty;
-    DWORD m_baud;
-    bool m_talks;
-    int m_settingsFd = -1;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
 TEST_F(GpsScreenTest, SeekFindsTheOnePortThatAnswersAtItsRate) {
-    PtyReceiver silent(3, 4800, false);
-    PtyReceiver answering(5, 4800, true);
+    testsupport::PtyReceiver silent(3, 4800, false);
+    testsupport::PtyReceiver answering(5, 4800, true);
     ASSERT_TRUE(silent.Ok() && answering.Ok());
     struct Case {
         const char* name;
@@ -455,7 +412,7 @@ TEST_F(GpsScreenTest, SeekFindsTheOnePortThatAnswersAtItsRate) {
 }
 
 TEST_F(GpsScreenTest, AnOkFromOutsideDuringATryCancelsTheSeek) {
-    PtyReceiver silent(4, 4800, false);
+    testsupport::PtyReceiver silent(4, 4800, false);
     ASSERT_TRUE(silent.Ok());
     platform::SetModalStartHook([](HWND window, platform::ModalKind kind) {
         if (kind == platform::ModalKind::Dialog) {
@@ -474,8 +431,8 @@ TEST_F(GpsScreenTest, AnOkFromOutsideDuringATryCancelsTheSeek) {
 }
 
 TEST_F(GpsScreenTest, ScanListsEveryPortAndReportsTheFirstWithData) {
-    PtyReceiver answering(2, 4800, true);
-    PtyReceiver silent(4, 4800, false);
+    testsupport::PtyReceiver answering(2, 4800, true);
+    testsupport::PtyReceiver silent(4, 4800, false);
     ASSERT_TRUE(answering.Ok() && silent.Ok());
     std::vector<std::u16string> texts;
     std::thread finisher;
