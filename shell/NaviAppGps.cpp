@@ -4,6 +4,7 @@
 
 #include "gps/GpsManager.h"
 #include "settings/RegistryAccess.h"
+#include "shell/GpsPortSeekDialog.h"
 #include "shell/MainFrame.h"
 #include "shell/NaviApp.h"
 #include "wintime.h"
@@ -56,8 +57,8 @@ int NaviApp::ConnectGps(int reconnect) {
             baud = 4800;
         }
         const DWORD method = ReadRegDword(m_registry, kGpsKeyPath, u"GPS_SeekMethod");
-        // A fixed port, or the port an earlier seek found (the seek dialog is not part of this
-        // build, so a first connect with seeking uses it too); otherwise COM1.
+        // A fixed port, or with seeking the port a seek finds on the first connect and the
+        // port found before on a reconnect; otherwise COM1.
         LONG port = 1;
         if (method == 1 || method == 3) {
             port = static_cast<LONG>(ReadRegDword(m_registry, kGpsKeyPath, u"GPS_ComIndex"));
@@ -65,13 +66,22 @@ int NaviApp::ConnectGps(int reconnect) {
         if (port < 1) {
             port = 1;
         }
-        if (m_gps->Open(unsigned(port), baud)) {
+        if (method == 3 && !reconnect) {
+            GpsPortSeekDialog seek;
+            seek.Show(m_mainWindow, baud, static_cast<BYTE>(port > 10 ? 1 : port));
+            port = seek.PortFound();
+            if (port != 0) {
+                WriteRegDword(m_registry, kGpsKeyPath, u"GPS_ComIndex", static_cast<DWORD>(port));
+            }
+        }
+        if (port == 0) {
+            result = 0;  // no receiver answered the seek: no port is opened
+        } else if (m_gps->Open(unsigned(port), baud)) {
             SetTimer(m_mainWindow, kTimerGpsWatch, kWatchdogPeriodMs, nullptr);
         } else {
             result = 0;
         }
     }
-    (void)reconnect;
     SetTimer(m_mainWindow, kTimerGpsRead, kFixPeriodMs, nullptr);
     m_lastFixTick = 0;
     m_watchdogTick = 0;

@@ -20,6 +20,7 @@
 #include "shell/GpsSettingsDialog.h"
 #include "shell/GpsStatusDrawing.h"
 #include "shell/GpsStatusSheet.h"
+#include "shell/NaviApp.h"
 #include "shell/tests/ProgramTestSupport.h"
 #include "shell/tests/PtyReceiver.h"
 #include "wstr.h"
@@ -465,6 +466,35 @@ TEST_F(GpsScreenTest, ScanListsEveryPortAndReportsTheFirstWithData) {
     EXPECT_EQ(texts[1], u"COM2: 找到 GPS 資料");
     EXPECT_EQ(texts[3], u"COM4: 沒有 GPS 資料");
     EXPECT_EQ(texts[9], u"COM10: 無法開啟");
+}
+
+TEST_F(GpsScreenTest, AConnectWithSeekingUsesThePortTheSeekFinds) {
+    testsupport::PtyReceiver answering(6, 4800, true);
+    ASSERT_TRUE(answering.Ok());
+    HWND main = testsupport::CreatePlainMainWindow(u"GpsSeekConnectMain", 0, 240, 320);
+    ASSERT_NE(main, nullptr);
+    auto app = std::make_unique<NaviApp>(GetModuleHandleW(nullptr), main);
+    SetGps(u"GPSAction", 1);
+    SetGps(u"GPS_SeekMethod", 3);
+    SetGps(u"GPS_ComIndex", 9);
+    // At the wrong rate first (the terminal keeps what was written while no one read): the seek
+    // finds nothing and no port is opened.
+    SetGps(u"GPS_Baudrate", 9600);
+    EXPECT_EQ(app->ConnectGps(0), 0);
+    EXPECT_FALSE(app->m_gps->IsOpen());
+    EXPECT_EQ(Gps(u"GPS_ComIndex"), 9u);
+    app->DisconnectGps();
+    // A reconnect opens the stored port without seeking.
+    EXPECT_EQ(app->ConnectGps(1), 0);
+    app->DisconnectGps();
+
+    SetGps(u"GPS_ComIndex", 0);
+    SetGps(u"GPS_Baudrate", 4800);
+    EXPECT_EQ(app->ConnectGps(0), 1);
+    EXPECT_TRUE(app->m_gps->IsOpen());
+    EXPECT_EQ(Gps(u"GPS_ComIndex"), 6u) << "the port found is stored";
+    app->DisconnectGps();
+    app.reset();
 }
 
 }  // namespace
