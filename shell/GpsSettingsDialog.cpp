@@ -11,6 +11,7 @@
 #include "shell/NaviApp.h"
 #include "shell/PictureWindow.h"
 #include "shell/ResourceLibrary.h"
+#include "shell/ScreenEntries.h"
 
 namespace {
 
@@ -361,7 +362,7 @@ LRESULT GpsSettingsDialog::HandleMessage(HWND, UINT message, WPARAM wParam, LPAR
     }
 }
 
-void ShowGpsSettingsDialog(HWND owner, NaviApp& app) {
+int RunGpsSettingsDialog(HWND owner, NaviApp& app) {
     GpsSettingsDialog dialog(app.m_gps.get());
-    dialog.Show(owner);
+    return dialog.Show(owner) == 1 ? 1 : 0;
 }

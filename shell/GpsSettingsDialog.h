@@ -8,7 +8,6 @@
 #include "windows.h"
 
 class GpsManager;
-class NaviApp;
 
 class GpsSettingsDialog : public WindowBase {
 public:
@@ -71,5 +70,5 @@ private:
 // A path's extension compared without regard to case: 1 for ".TR7", 2 for ".NVR", 0 otherwise.
 int TrackFileKind(const WCHAR* path);
 
-// The command's entry point.
-void ShowGpsSettingsDialog(HWND owner, NaviApp& app);
+// RunGpsSettingsDialog (the screens' entries) shows the dialog over the application's GPS
+// manager.

@@ -10,6 +10,7 @@
 #include "shell/LibraryDialog.h"
 #include "shell/NaviApp.h"
 #include "shell/PictureWindow.h"
+#include "shell/ScreenEntries.h"
 #include "prsht.h"
 
 namespace {
@@ -301,10 +302,11 @@ HWND FindGpsStatusSheet() {
     return FindWindowW(u"Dialog", kGpsStatusCaption);
 }
 
-void ShowGpsStatusSheet(HWND mainWindow, NaviApp& app) {
-    if (FindGpsStatusSheet() != nullptr || !app.m_gps) return;
+int RunGpsStatusSheet(HWND mainWindow, NaviApp& app) {
+    if (FindGpsStatusSheet() != nullptr || !app.m_gps) return 0;
     GpsReceiver& receiver = app.m_gps->Receiver();
     receiver.SetDecodeGsvGga(true);
     GpsStatusSheet::Run(app.m_instance, mainWindow, app.m_gps.get());
     receiver.SetDecodeGsvGga(false);
+    return 1;
 }

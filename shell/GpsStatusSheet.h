@@ -12,7 +12,6 @@
 #include "windows.h"
 
 class GpsManager;
-class NaviApp;
 
 inline constexpr const WCHAR* kGpsStatusCaption = u"Tarvoma GPS";
 
@@ -117,6 +116,5 @@ public:
 // The open sheet's window, or null.
 HWND FindGpsStatusSheet();
 
-// The command's entry point: opens the sheet unless one is open, with GSV and GGA decoding on
-// while it shows.
-void ShowGpsStatusSheet(HWND mainWindow, NaviApp& app);
+// RunGpsStatusSheet (the screens' entries) opens the sheet unless one is open, with GSV and GGA
+// decoding on while it shows; 1 when it showed.

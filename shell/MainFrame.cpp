@@ -7,6 +7,7 @@
 #include "display/GdiObjects.h"
 #include "display/ViewState.h"
 #include "gps/GpsManager.h"
+#include "shell/GpsStatusSheet.h"
 #include "shell/InstanceLink.h"
 #include "shell/MapFileFinder.h"
 #include "shell/ResourceLibrary.h"
@@ -642,6 +643,7 @@ void MainFrame::OnProgramMessage(HWND window, UINT message, WPARAM wParam, LPARA
             break;
         case WM_RESUMED_AFTER_WAKEUP:
             if (app->m_runMode == kRunNavigationView) {
+                if (HWND sheet = FindGpsStatusSheet()) PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
                 PostMessageW(window, WM_COMMAND, kCmdMapView, 1);
             }
             break;

@@ -19,8 +19,6 @@ int ExportPlaces(HWND, RouteManager&, MyPoiStore&, MapDatabase*) { return 0; }
 int RunQuickMenuWindow(HWND, PlacesContext&, int) { return 0; }
 int RunQuickSubMenu(HWND, PlacesContext&) { return 0; }
 
-int RunGpsStatusSheet(HWND, NaviApp&) { return 0; }
-int RunGpsSettingsDialog(HWND, NaviApp&) { return 0; }
 int RunOptionsSheet(HWND, MapDatabase*) { return 0; }
 void RunMapSelectionDialog(HWND, WCHAR* path, int capacity) {
     if (path != nullptr && capacity > 0) {
