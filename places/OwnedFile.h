@@ -20,6 +20,10 @@ public:
         }
         m_handle = nullptr;
     }
+    void Reset(HANDLE handle) {
+        Close();
+        m_handle = handle;
+    }
     // Whole reads and writes at an offset: true only when every byte moved.
     bool ReadAt(DWORD offset, void* buffer, DWORD bytes) const;
     bool WriteAt(DWORD offset, const void* buffer, DWORD bytes) const;
