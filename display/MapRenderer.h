@@ -22,6 +22,7 @@ struct GuidanceRecord;
 struct RouteInstruction;
 class LabelOccupancy;
 class MapDatabase;
+class MyBookFile;
 class MyPoiStore;
 class RecentDestinationList;
 class RegistryKey;
@@ -82,6 +83,7 @@ struct RendererSources {
     MapDatabase* database = nullptr;
     const ViewState* view = nullptr;
     const MyPoiStore* myPoi = nullptr;
+    const MyBookFile* myBook = nullptr;   // the MyBook of the open map, loaded while it is open
     const RecentDestinationList* recent = nullptr;
     const RouteManager* routes = nullptr;
     const GpsManager* gps = nullptr;
@@ -242,6 +244,7 @@ public:
     MapDatabase* Database() const { return m_sources.database; }
     const ViewState* View() const { return m_sources.view; }
     const MyPoiStore* MyPoi() const { return m_sources.myPoi; }
+    const MyBookFile* MyBook() const { return m_sources.myBook; }
     const RouteManager* Routes() const { return m_sources.routes; }
     // The route manager's route and the engine's overlay of it for the current view, none
     // without either; the arrow range starts again empty.

@@ -21,6 +21,7 @@
 #include "engine/MapDatabase.h"
 #include "engine/ViewQuery.h"
 #include "guidance/RouteManager.h"
+#include "places/MyBookFile.h"
 #include "places/MyPoiStore.h"
 #include "wstr.h"
 
@@ -268,6 +269,32 @@ void DrawUserPoints(MapRenderer& renderer, HDC dc) {
     }
 }
 
+void DrawMyBookPoints(MapRenderer& renderer, HDC dc) {
+    constexpr int kMinimumLevel = 5;
+    constexpr int kIcon = 24;
+    const MyBookFile* book = renderer.MyBook();
+    MapDatabase* database = renderer.Database();
+    if (book == nullptr || book->Count() == 0 || database == nullptr || renderer.View() == nullptr ||
+        renderer.View()->Level() < kMinimumLevel) {
+        return;
+    }
+    const RECT client = renderer.ClientRect();
+    int drawn = 0;
+    for (int i = 0; i < book->Count() && drawn < kMyBookPointsDrawn; ++i) {
+        const MyBookEntry& entry = *book->At(i);
+        const MapPoint p = database->WorldToScreen(entry.x, entry.y);
+        if (p.x < client.left || p.x >= client.right || p.y < client.top || p.y >= client.bottom) continue;
+        MyBookDetail detail;
+        book->ReadDetail(entry, detail);
+        {
+            const BitmapDc icon(dc, detail.mapIcon.bitmap != nullptr ? detail.mapIcon.bitmap : renderer.m_myBookIcon.Get());
+            if (icon.Dc() != nullptr) BitBlt(dc, p.x - kIcon / 2, p.y - kIcon / 2, kIcon, kIcon, icon.Dc(), 0, 0, SRCCOPY);
+        }
+        MyBookFile::FreeDetail(detail);
+        ++drawn;
+    }
+}
+
 void MapRenderer::DrawBaseMap() {
     if (!m_base) return;
     const BitmapDc base(WindowDc(Window()).Dc(), m_base.Get());
@@ -293,6 +320,7 @@ void MapRenderer::DrawBaseMap() {
     DrawAreaNames(*this, dc);
     DrawPoiNames(*this, dc);
     DrawUserPoints(*this, dc);
+    DrawMyBookPoints(*this, dc);
 }
 
 void MapRenderer::ComposeMap(int blink, int marks) {

@@ -18,6 +18,10 @@ void DrawPoiIcons(MapRenderer& renderer, HDC dc);
 // The user's own places: the home place with its own picture, the others with the icon of their
 // category and their name.
 void DrawUserPoints(MapRenderer& renderer, HDC dc);
+// The places of the MyBook from level 5 up, each with its own map icon (or the MyBook picture
+// when it has none), at most kMyBookPointsDrawn of them.
+inline constexpr int kMyBookPointsDrawn = 10;
+void DrawMyBookPoints(MapRenderer& renderer, HDC dc);
 // Names, each kept clear of the others through the renderer's label table.
 void DrawRoadNames(MapRenderer& renderer, HDC dc);
 void DrawAreaNames(MapRenderer& renderer, HDC dc);

@@ -149,6 +149,7 @@ RendererSources NaviApp::RendererParts() {
     sources.database = m_map.get();
     sources.view = m_view.get();
     sources.myPoi = &m_myPoi;
+    sources.myBook = &m_myBook;
     sources.recent = &m_recent;
     sources.routes = &m_routes;
     sources.gps = m_gps.get();
@@ -255,6 +256,7 @@ OpenMapResult NaviApp::TryOpenMap(const WCHAR* path) {
     m_view->ResetLevels();
 
     m_myPoi.Load();
+    LoadMyBook();
     // A list file that exists but cannot be read is left alone; a missing one is made at close.
     m_recentLoaded = m_recent.Load() == 1 || GetFileAttributesW(m_recent.Path()) == INVALID_FILE_ATTRIBUTES;
     m_routes.SetMap(m_map.get());
@@ -267,12 +269,20 @@ OpenMapResult NaviApp::TryOpenMap(const WCHAR* path) {
     return OpenMapResult::Opened;
 }
 
+void NaviApp::LoadMyBook() {
+    WCHAR path[MyBookFile::kPathChars] = {};
+    ReadRegString(m_registry, kInitKeyPath, u"MyBookFileName", path, sizeof(path));
+    m_myBook.SetPath(path);
+    m_myBook.Load();
+}
+
 void NaviApp::CloseMap() {
     if (m_recentLoaded) {
         m_recent.Save();
         m_recentLoaded = false;
     }
     m_myPoi.Clear();
+    m_myBook.Clear();
     if (m_routeLoaded) {
         m_routes.Save();
         m_routeLoaded = false;

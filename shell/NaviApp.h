@@ -16,6 +16,7 @@
 #include "guidance/InstructionList.h"
 #include "guidance/RouteManager.h"
 #include "guidance/RouteTracker.h"
+#include "places/MyBookFile.h"
 #include "places/MyPoiStore.h"
 #include "places/PlacesContext.h"
 #include "places/RecentDestinationList.h"
@@ -101,6 +102,7 @@ public:
     std::unique_ptr<ViewState> m_view;
     std::unique_ptr<GpsManager> m_gps;
     MyPoiStore m_myPoi;
+    MyBookFile m_myBook;   // the MyBook named by "MyBookFileName", loaded while a map is open
     RecentDestinationList m_recent;
     RouteManager m_routes;
     BYTE m_runMode = kRunUndefined;
@@ -146,6 +148,8 @@ public:
     // After TryOpenMap failed on the map file: "<file>: <reason>", for the message.
     const WCHAR* OpenFailureDetail() const { return m_openFailureDetail; }
     void CloseMap();
+    // The MyBook named in the registry, read again (none when the value is empty).
+    void LoadMyBook();
     int LoadStyleProfile(const WCHAR* headerProfileName);
     // After the profile menu chose Init "UserStyleProfile".
     void ChangeStyleProfile();
