@@ -5,7 +5,9 @@
 
 #include "aygshell.h"
 #include "engine/Geodesy.h"
+#include "places/MyPoiStore.h"
 #include "places/OwnedFile.h"
+#include "places/RecentDestinationList.h"
 #include "wingdi.h"
 #include "winfile.h"
 #include "wstr.h"
@@ -137,4 +139,41 @@ const MyBookEntry* MyBookFile::FindNear(int32_t x, int32_t y, int radiusMetres) 
         if (GreatCircleDistance(x, y, entry.x, entry.y) <= static_cast<float>(radiusMetres)) return &entry;
     }
     return nullptr;
+}
+
+void BuildMyBookText(const MyBookEntry& entry, const MyBookTexts& texts, const WCHAR* const (&labels)[5], WCHAR* out,
+                     size_t capacity) {
+    if (capacity == 0) return;
+    out[0] = 0;
+    const struct {
+        const WCHAR* text;
+        size_t units;
+    } fields[] = {{entry.shortField1, 8}, {entry.shortField2, 8}, {texts.firstText, 32}, {texts.secondText, 32}};
+    size_t length = 0;
+    // The fields need not be terminated: each is taken up to its own size.
+    auto append = [&](const WCHAR* text, size_t units) {
+        length += WStrCopyN(out + length, capacity - length, text, WStrNLen(text, units));
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        if (fields[i].text[0] == 0) continue;
+        append(labels[i], kMyBookTextChars);
+        append(fields[i].text, fields[i].units);
+        append(u"\r\n", 2);
+    }
+    append(labels[4], kMyBookTextChars);
+    append(u"\r\n", 2);
+    append(texts.description, 512);
+}
+
+int AddMyBookPlaceToMyPoi(const MyBookEntry& entry, MyPoiStore& store, RecentDestinationList* recent) {
+    MyPoiEntry place{};
+    place.x = entry.x;
+    place.y = entry.y;
+    WStrCopyN(place.name, 64, entry.name, WStrNLen(entry.name, 32));
+    place.category = MyPoiStore::kDefaultCategory;
+    store.Clear();
+    const int added = store.Append(&place);
+    store.Load();
+    if (recent) recent->Add(3, place.name, entry.x, entry.y);
+    return added;
 }

@@ -84,5 +84,20 @@ private:
     std::unique_ptr<BYTE[]> m_header;
 };
 
+class MyPoiStore;
+class RecentDestinationList;
+
+// The text of a place's detail page: for each of the entry's two short fields and the detail's
+// two texts that is not empty, its label followed by the field, one line each (CR LF); then the
+// description's label, a line break and the description. labels holds the five labels in that
+// order. Held to `capacity` - 1 characters and always terminated.
+inline constexpr size_t kMyBookTextChars = 1024;
+void BuildMyBookText(const MyBookEntry& entry, const MyBookTexts& texts, const WCHAR* const (&labels)[5], WCHAR* out,
+                     size_t capacity);
+
+// The place becomes a My POI place (its point and name, category 43, no note and no flags) and
+// a recent destination of kind 3: 1 when the store took it.
+int AddMyBookPlaceToMyPoi(const MyBookEntry& entry, MyPoiStore& store, RecentDestinationList* recent);
+
 // The detail file's path for an index path: its last character replaced by "2".
 void MyBookDetailPath(const WCHAR* indexPath, WCHAR* path, size_t capacity);

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "PlatformHost.h"
+#include "places/MyPoiStore.h"
+#include "places/RecentDestinationList.h"
 #include "PlatformTestRoot.h"
 #include "wstr.h"
 
@@ -190,6 +192,53 @@ TEST_F(MyBookFileTest, DetailsReadAndDamagedSizesRefused) {
     MyBookDetail detail;
     EXPECT_EQ(book.ReadDetail(*book.At(0), detail), 0);
     EXPECT_EQ(platform::OpenHandleCount(), 0u);
+}
+
+TEST(MyBookTextTest, LinesOfTheFieldsThatAreThereHeldToTheBuffer) {
+    const WCHAR* const labels[5] = {u"A:", u"B:", u"C:", u"D:", u"說明:"};
+    WCHAR out[kMyBookTextChars];
+    MyBookEntry entry{};
+    MyBookTexts texts{};
+    WStrCopy(texts.description, 512, u"desc");
+    BuildMyBookText(entry, texts, labels, out, kMyBookTextChars);
+    EXPECT_EQ(std::u16string(out), u"說明:\r\ndesc");
+
+    WStrCopy(entry.shortField2, 8, u"二");
+    WStrCopy(texts.firstText, 32, u"一");
+    BuildMyBookText(entry, texts, labels, out, kMyBookTextChars);
+    EXPECT_EQ(std::u16string(out), u"B:二\r\nC:一\r\n說明:\r\ndesc");
+
+    // Fields filled to their last unit without terminators: each is taken to its size, and
+    // the whole stays inside the buffer.
+    std::memset(&entry, 0x41, sizeof entry);
+    for (auto* field : {texts.firstText, texts.secondText}) std::fill(field, field + 32, u'x');
+    std::fill(std::begin(texts.description), std::end(texts.description), u'y');
+    const std::u16string longLabel(300, u'L');
+    const WCHAR* const longLabels[5] = {longLabel.c_str(), longLabel.c_str(), u"C", u"D", u"E"};
+    out[kMyBookTextChars - 1] = 1;
+    BuildMyBookText(entry, texts, longLabels, out, kMyBookTextChars);
+    EXPECT_EQ(WStrLen(out), kMyBookTextChars - 1);
+    const std::u16string text(out);
+    EXPECT_EQ(text.substr(300, 10), std::u16string(8, u'\x4141') + u"\r\n");
+    EXPECT_EQ(text.substr(620, 35), u"C" + std::u16string(32, u'x') + u"\r\n");
+}
+
+TEST_F(MyBookFileTest, PlaceBecomesMyPoiAndRecent) {
+    MyPoiStore store;
+    store.SetPath(u"\NVRV7POI.dat");
+    RecentDestinationList recent;
+    MyBookEntry entry{};
+    entry.x = 121500000;
+    entry.y = 25050000;
+    std::fill(std::begin(entry.name), std::end(entry.name), u'名');   // not terminated
+    ASSERT_EQ(AddMyBookPlaceToMyPoi(entry, store, &recent), 1);
+    ASSERT_EQ(store.Count(), 1);
+    const MyPoiEntry& place = store.At(0)->entry;
+    EXPECT_EQ(std::u16string(place.name), std::u16string(32, u'名'));
+    EXPECT_EQ(place.category, 43);
+    EXPECT_EQ(place.home, 0);
+    EXPECT_EQ(place.approachAlert, 0);
+    EXPECT_EQ(place.x, entry.x);
 }
 
 }  // namespace
