@@ -39,6 +39,14 @@ std::u16string Big5Prefix(const std::u16string& text, size_t limit) {
     return kept;
 }
 
+// A damaged or unusual file: the places it gives and the first one's name (none: not checked).
+struct ImportCase {
+    const char* what;
+    std::string bytes;
+    int added;
+    const char16_t* name;
+};
+
 class PoiExchangeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,6 +64,26 @@ protected:
     std::string ReadHost(const std::string& name) {
         std::ifstream in(root.HostPath(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Each case imported into an empty store; every place taken has terminated texts.
+    template <typename Import>
+    void RunImportCases(const std::vector<ImportCase>& cases, const std::string& file, Import import) {
+        for (const ImportCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            MyPoiStore s;
+            s.SetPath(u"\\case.dat");
+            s.RemoveAll();
+            s.Clear();
+            WriteHost(file, c.bytes);
+            EXPECT_EQ(import(s), c.added);
+            ASSERT_EQ(s.Count(), c.added);
+            if (!c.added) continue;
+            const MyPoiEntry& e = s.At(0)->entry;
+            EXPECT_EQ(e.name[63], 0);
+            EXPECT_EQ(e.note[63], 0);
+            if (c.name) EXPECT_EQ(std::u16string(e.name), c.name);
+        }
     }
 
     platform::ScopedDeviceRoot root;
@@ -120,13 +148,7 @@ TEST_F(PoiExchangeTest, DamagedWaypointFilesTakeOnlyWholePlaces) {
     for (int i = 0; i < 14; ++i) zhong14 += "\xA4\xA4";
     const std::u16string abZhong13 = u"AB" + std::u16string(13, u'中');
     const std::string good = "WP,D,Good|, 25.1, 121.5,12/31/1989,00:00:00, 01/01/20 00:00\r\n";
-    struct Case {
-        const char* what;
-        std::string text;
-        int added;
-        const char16_t* firstName;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ImportCase> cases = {
         {"no datum line", "Datum,WGS84\r\n" + good, 0, nullptr},
         {"empty file", "", 0, nullptr},
         {"latitude 0", datum + "WP,D,Zero|, 0, 121.5,x\r\n" + good, 1, u"Good"},
@@ -143,18 +165,7 @@ TEST_F(PoiExchangeTest, DamagedWaypointFilesTakeOnlyWholePlaces) {
         // 中 is A4 A4 in Big5: a double-byte character is never cut in two.
         {"name cut at a character", datum + "WP,D,AB" + zhong14 + "|, 25.6, 121.6,x\r\n", 1, abZhong13.c_str()},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        MyPoiStore s;
-        s.SetPath(u"\\case.dat");
-        s.RemoveAll();
-        s.Clear();
-        WriteHost("case.txt", c.text);
-        EXPECT_EQ(ImportWaypointText(s, nullptr, 950, u"\\case.txt"), c.added);
-        ASSERT_EQ(s.Count(), c.added);
-        if (c.firstName) EXPECT_EQ(std::u16string(s.At(0)->entry.name), c.firstName);
-        if (c.added) EXPECT_EQ(s.At(0)->entry.name[63], 0);
-    }
+    RunImportCases(cases, "case.txt", [](MyPoiStore& s) { return ImportWaypointText(s, nullptr, 950, u"\\case.txt"); });
     EXPECT_EQ(platform::OpenHandleCount(), 0u);
 }
 
@@ -203,13 +214,7 @@ TEST_F(PoiExchangeTest, OlderAndDamagedPoiFiles) {
     std::memset(whole.note, 'y', sizeof whole.note);
     const std::string v7 = Utf16Bytes(u"NOVIRAV7,EX_MYPOI,052004", 64) +
                            std::string(reinterpret_cast<const char*>(&whole), sizeof whole);
-    struct Case {
-        const char* what;
-        std::string bytes;
-        int added;
-        const char16_t* name;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ImportCase> cases = {
         {"version 5 in lower case", v5Header + v5Record(121100000, 25100000, u"五號"), 1, u"五號"},
         {"version 5 name cut to 63", v5Header + v5Record(121100000, 25100000, std::u16string(200, u'n')), 1, nullptr},
         {"version 3", v3Header + v3Record(121200000, 25200000, std::u16string(40, u'三')), 1, nullptr},
@@ -219,21 +224,7 @@ TEST_F(PoiExchangeTest, OlderAndDamagedPoiFiles) {
         {"header cut short", v3Header.substr(0, 40), 0, nullptr},
         {"unknown header", Utf16Bytes(u"NOVIRAV6,EX_MYPOI", 64) + std::string(528, '\1'), 0, nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        MyPoiStore s;
-        s.SetPath(u"\\case.dat");
-        s.RemoveAll();
-        s.Clear();
-        WriteHost("case.poi", c.bytes);
-        EXPECT_EQ(ImportPoiFile(s, u"\\case.poi"), c.added);
-        ASSERT_EQ(s.Count(), c.added);
-        if (!c.added) continue;
-        const MyPoiEntry& e = s.At(0)->entry;
-        EXPECT_EQ(e.name[63], 0);
-        EXPECT_EQ(e.note[63], 0);
-        if (c.name) EXPECT_EQ(std::u16string(e.name), c.name);
-    }
+    RunImportCases(cases, "case.poi", [](MyPoiStore& s) { return ImportPoiFile(s, u"\\case.poi"); });
     EXPECT_EQ(platform::OpenHandleCount(), 0u);
 }
 
