@@ -81,6 +81,21 @@ TEST_F(NaviAppTest, OpensOnceAndCloses) {
     EXPECT_EQ(none.y, 0);
 }
 
+TEST_F(NaviAppTest, TheMyBookNamedInTheRegistryLivesWhileTheMapIsOpen) {
+    std::string index = std::string("\x02\xAD\0\0", 4) + std::string(524, '\0') + std::string(2 * 112, '\0');
+    std::FILE* file = std::fopen(root.HostPath("book.ti1").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(index.data(), 1, index.size(), file);
+    std::fclose(file);
+    RegistryKey registry;
+    WriteRegString(registry, kInitKeyPath, u"MyBookFileName", u"\\book.ti1");
+    OpenAndShow();
+    EXPECT_EQ(app->m_myBook.Count(), 2);
+    EXPECT_EQ(app->m_renderer.Sources().myBook, &app->m_myBook);
+    app->CloseMap();
+    EXPECT_EQ(app->m_myBook.Count(), 0);
+}
+
 TEST_F(NaviAppTest, RedrawLevelZeroQueriesNoMap) {
     OpenAndShow();
     struct Case {
