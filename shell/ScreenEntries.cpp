@@ -1,5 +1,8 @@
 #include "shell/ScreenEntries.h"
 
+#include "places/PoiExchange.h"
+#include "shell/ResourceLibrary.h"
+
 int RunMyPoiDialog(HWND, PlacesContext&, int) { return 0; }
 int RunFindSheet(HWND, HINSTANCE, NaviApp&, PlacesContext&) { return 0; }
 int RunMyBookList(HWND, PlacesContext&) { return 0; }
@@ -13,8 +16,13 @@ int RunRoutePointPicker(HWND, RouteManager&, int* chosen) {
     }
     return 0;
 }
-int ImportPlaces(HWND, RouteManager&, MyPoiStore&, MapDatabase*) { return 0; }
-int ExportPlaces(HWND, RouteManager&, MyPoiStore&, MapDatabase*) { return 0; }
+int ImportPlaces(HWND owner, RouteManager&, MyPoiStore& myPoi, MapDatabase* map) {
+    return ImportMyPoi(owner, myPoi, map, GetUiCodePage());
+}
+int ExportPlaces(HWND owner, RouteManager&, MyPoiStore& myPoi, MapDatabase* map) {
+    ExportMyPoi(owner, myPoi, map, GetUiCodePage());
+    return 0;
+}
 
 int RunQuickMenuWindow(HWND, PlacesContext&, int) { return 0; }
 int RunQuickSubMenu(HWND, PlacesContext&) { return 0; }

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "PlatformFileDialogs.h"
 #include "PlatformHost.h"
 #include "display/ViewState.h"
 #include "engine/MapDatabase.h"
@@ -224,6 +225,24 @@ TEST_F(CommandsTest, TheCommandTable) {
         App().StopSimulation();
         platform::PumpMessages();
     }
+}
+
+TEST_F(CommandsTest, MyPoiExportAndImportFromTheMenu) {
+    MyPoiEntry place{};
+    place.x = App().m_map->Header().originX;
+    place.y = App().m_map->Header().originY;
+    WStrCopy(place.name, 64, u"匯出");
+    ASSERT_EQ(App().m_myPoi.Append(&place), 1);
+    App().m_myPoi.Load();
+    platform::ResetFileDialogSeams();
+    platform::ScriptFileDialogAnswers({{true, u"\\places.txt"}, {true, u"\\places.txt"}});
+    Command(42020);
+    ASSERT_EQ(App().m_myPoi.RemoveAll(), 1);
+    App().m_myPoi.Clear();
+    Command(42019);
+    ASSERT_EQ(App().m_myPoi.Count(), 1);
+    EXPECT_EQ(std::u16string(App().m_myPoi.At(0)->entry.name), u"匯出");
+    EXPECT_EQ(platform::FileDialogCalls().size(), 2u);
 }
 
 TEST_F(CommandsTest, CloseAndAboutFromTheKeys) {
