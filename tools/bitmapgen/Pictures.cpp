@@ -668,6 +668,7 @@ std::vector<Picture> AllPictures() {
     add(112, "vehicle2d2.bmp", Vehicle2d(2));
     add(117, "scalebar.bmp", ScaleBar());
     add(120, "splash.bmp", SplashPicture());
+    add(131, "mapfile.bmp", MapFilePicture());
     add(134, "flagfirst.bmp", Flag(kRed, true));
     add(135, "flagstart.bmp", Flag(kGreen, false));
     add(136, "flagfurther.bmp", Flag(Colour{255, 140, 0}, false));

@@ -42,5 +42,10 @@ std::vector<Picture> LibraryPictures();
 // plots by screen shape, status icons, track buttons); the libraries' scripts name them.
 std::vector<Picture> GpsProgramPictures();
 std::vector<Picture> GpsLibraryPictures();
+// The quick menus' picture buttons of the resource libraries (141 to 144, 160 to 171, 174 to
+// 177), the same for every screen shape.
+std::vector<Picture> QuickMenuPictures();
+// The map-file icon of the map selection list (32 x 32).
+Image MapFilePicture();
 
 }  // namespace bitmapgen

@@ -48,5 +48,10 @@ int main(int argc, char** argv) {
     if (argc >= 5 && !WriteSet(bitmapgen::GpsLibraryPictures(), argv[3], nullptr, nullptr)) {
         return 1;
     }
+    // The quick menus' pictures go into the same folder, listed in a script of their own.
+    if (argc >= 5 && !WriteSet(bitmapgen::QuickMenuPictures(), argv[3],
+                               (std::string(argv[3]) + "/QuickMenuBitmaps.rc2").c_str(), "The quick menus' pictures")) {
+        return 1;
+    }
     return 0;
 }
