@@ -16,7 +16,7 @@ GpsPortScanDialog::~GpsPortScanDialog() {
 
 INT_PTR GpsPortScanDialog::Show(HWND owner, DWORD baud) {
     m_baud = baud;
-    return RunLibraryDialog(owner, kTemplate, *this);
+    return RunLibraryDialog(*this, kTemplate, owner);
 }
 
 void GpsPortScanDialog::SetItemText(int item, UINT stringId) {

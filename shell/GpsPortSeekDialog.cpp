@@ -17,7 +17,7 @@ INT_PTR GpsPortSeekDialog::Show(HWND owner, DWORD baud, BYTE firstPort) {
     m_firstPort = firstPort;
     m_portFound = 0;
     m_portTried = 0;
-    return RunLibraryDialog(owner, kTemplate, *this);
+    return RunLibraryDialog(*this, kTemplate, owner);
 }
 
 void GpsPortSeekDialog::OnSentence(const char*, DWORD, void* dialog) {

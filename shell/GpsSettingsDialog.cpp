@@ -86,7 +86,7 @@ GpsSettingsDialog::~GpsSettingsDialog() {
 }
 
 INT_PTR GpsSettingsDialog::Show(HWND owner) {
-    return RunLibraryDialog(owner, kTemplate, *this);
+    return RunLibraryDialog(*this, kTemplate, owner);
 }
 
 DWORD GpsSettingsDialog::Gps(const WCHAR* name) {

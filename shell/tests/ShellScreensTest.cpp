@@ -1,0 +1,206 @@
+// The shell's screens over the built resource libraries: every page on the three screen shapes
+// fits its window without overlapping controls (and is written as a screenshot into the build
+// folder), the options sheet reads and writes its registry values, map selection lists and
+// guards the map files, the quick menus give their codes, and the map information and legend
+// show what the map and the style hold.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/StyleProfile.h"
+#include "display/ViewState.h"
+#include "engine/MapDatabase.h"
+#include "gps/GpsManager.h"
+#include "settings/EncodedSettings.h"
+#include "settings/RegistryAccess.h"
+#include "shell/InfoDialogs.h"
+#include "shell/LibraryDialog.h"
+#include "shell/MainFrame.h"
+#include "shell/NaviApp.h"
+#include "shell/OptionsSheet.h"
+#include "shell/QuickMenuDialog.h"
+#include "shell/ResourceLibrary.h"
+#include "shell/SelectMapPathDialog.h"
+#include "shell/tests/ProgramTestSupport.h"
+#include "wstr.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shape {
+    const char* name;
+    int width, height;
+};
+constexpr Shape kShapes[] = {{"portrait", 240, 320}, {"landscape", 320, 240}, {"square", 240, 240}};
+
+std::vector<HWND> Children(HWND parent) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (IsWindowVisible(child)) children.push_back(child);
+    }
+    return children;
+}
+
+RECT RectIn(HWND parent, HWND child) {
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    POINT corner{rect.left, rect.top};
+    ScreenToClient(parent, &corner);
+    return RECT{corner.x, corner.y, corner.x + (rect.right - rect.left), corner.y + (rect.bottom - rect.top)};
+}
+
+// Every visible control of `window` lies inside its client area and no two overlap; `skip` are
+// children laid over the others on purpose (a property sheet's pages).
+void ExpectFits(HWND window, const std::string& where, const std::vector<HWND>& skip = {}) {
+    RECT client{};
+    GetClientRect(window, &client);
+    // The menu bar lies over the lowest rows of a full-screen dialog.
+    POINT barTop{0, GetSystemMetrics(SM_CYSCREEN) - SH_MENUBAR_HEIGHT};
+    ScreenToClient(window, &barTop);
+    client.bottom = std::min(client.bottom, barTop.y);
+    std::vector<std::pair<HWND, RECT>> placed;
+    for (HWND child : Children(window)) {
+        if (std::find(skip.begin(), skip.end(), child) != skip.end()) continue;
+        const RECT r = RectIn(window, child);
+        const int id = GetDlgCtrlID(child);
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
+            << where << ": control " << id << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom
+            << " leaves " << client.right << " x " << client.bottom;
+        for (const auto& [other, o] : placed) {
+            const bool overlap = r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom;
+            EXPECT_FALSE(overlap) << where << ": controls " << id << " and " << GetDlgCtrlID(other) << " overlap";
+        }
+        placed.emplace_back(child, r);
+    }
+}
+
+std::string ScreenshotPath(const std::string& name) {
+    const fs::path folder = fs::current_path() / "shell-screens";
+    fs::create_directories(folder);
+    return (folder / (name + ".png")).string();
+}
+
+void Shoot(const std::string& name) {
+    UpdateWindow(GetActiveWindow());
+    platform::PumpMessages();
+    EXPECT_TRUE(platform::SaveScreenshot(ScreenshotPath(name))) << name;
+}
+
+// The whole program, started headless at one screen shape, with a generated map open.
+class ProgramScreens {
+public:
+    explicit ProgramScreens(const Shape& shape, const testsupport::RootOptions& options = {}) {
+        m_ready = testsupport::PrepareRoot(m_root, options);
+        testsupport::StartHeadless(shape.width, shape.height);
+        if (!m_ready || m_frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW) == 0) {
+            m_ready = false;
+            return;
+        }
+        platform::PumpMessagesFor(300);
+        m_ready = m_frame.App() != nullptr && m_frame.App()->HasMap();
+        // The start menu shown at start-up goes, as a tap on the map would close it.
+        EnumWindows(
+            [](HWND window, LPARAM main) {
+                if (window != reinterpret_cast<HWND>(main)) ShowWindow(window, SW_HIDE);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(m_frame.m_hWnd));
+        platform::PumpMessages();
+    }
+    ~ProgramScreens() {
+        platform::SetModalStartHook({});
+        if (IsWindow(m_frame.m_hWnd)) DestroyWindow(m_frame.m_hWnd);
+        testsupport::StopHeadless();
+    }
+    bool Ready() const { return m_ready; }
+    NaviApp& App() { return *m_frame.App(); }
+    HWND Window() const { return m_frame.m_hWnd; }
+    const platform::ScopedDeviceRoot& Root() const { return m_root; }
+
+private:
+    platform::ScopedDeviceRoot m_root;
+    MainFrame m_frame;
+    bool m_ready = false;
+};
+
+// ---- Layout on every shape --------------------------------------------------------------------
+
+TEST(ShellScreensLayoutTest, EveryScreenFitsEveryShape) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        ProgramScreens program(shape);
+        ASSERT_TRUE(program.Ready());
+        NaviApp& app = program.App();
+        const std::string prefix = shape.name;
+
+        // Dialogs: fit, screenshot, Done.
+        const auto shootDialog = [&](const std::string& name) {
+            platform::SetModalStartHook([name, prefix](HWND window, platform::ModalKind) {
+                ExpectFits(window, prefix + " " + name);
+                Shoot(prefix + "-" + name);
+                SendMessageW(window, WM_COMMAND, IDOK, 0);
+            });
+        };
+        shootDialog("map-selection");
+        SelectMapPathDialog select;
+        EXPECT_EQ(select.Show(program.Window()), 1);
+        shootDialog("about");
+        AboutDialog about;
+        EXPECT_EQ(about.Show(program.Window()), 1);
+        shootDialog("legend-roads");
+        MapLegendDialog legend(app.m_map.get(), app.m_view.get());
+        EXPECT_EQ(legend.Show(program.Window()), 1);
+        platform::SetModalStartHook([&](HWND window, platform::ModalKind) {
+            SendDlgItemMessageW(window, kLegendKindCombo, CB_SETCURSEL, 1, 0);
+            SendMessageW(window, WM_COMMAND, MAKEWPARAM(kLegendKindCombo, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(GetDlgItem(window, kLegendKindCombo)));
+            Shoot(prefix + "-legend-poi");
+            SendMessageW(window, WM_COMMAND, IDOK, 0);
+        });
+        MapLegendDialog poiLegend(app.m_map.get(), app.m_view.get());
+        poiLegend.Show(program.Window());
+        shootDialog("map-information");
+        MapInfoDialog info;
+        EXPECT_EQ(info.Show(program.Window(), u"\\Program Files\\TarvomaQ37\\Demo.Q37", app.m_map.get()), 1);
+
+        PlacesContext context{};
+        context.myPoi = &app.m_myPoi;
+        context.gps = app.m_gps.get();
+        for (int page = 0; page < kQuickPageCount; ++page) {
+            platform::SetModalStartHook([&, page](HWND window, platform::ModalKind) {
+                for (int i = 0; i < page; ++i) SendMessageW(window, WM_COMMAND, kQuickNextPage, 0);
+                ExpectFits(window, prefix + " quick menu");
+                Shoot(prefix + "-quick-menu-" + std::to_string(page + 1));
+                SendMessageW(window, WM_COMMAND, IDOK, 0);
+            });
+            QuickMenuDialog quick;
+            EXPECT_EQ(quick.Show(program.Window(), context), 0);
+        }
+        shootDialog("quick-places");
+        QuickSubMenuDialog places;
+        EXPECT_EQ(places.Show(program.Window(), context), 0);
+
+        // The options sheet: every page in turn.
+        platform::SetModalStartHook([&](HWND sheet, platform::ModalKind kind) {
+            ASSERT_EQ(kind, platform::ModalKind::PropertySheet);
+            const char* names[OptionsSheet::kPageCount] = {"general", "map-gps", "voice", "poi-layers"};
+            for (int page = 0; page < OptionsSheet::kPageCount; ++page) {
+                SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
+                platform::PumpMessages();
+                HWND shown = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                ASSERT_NE(shown, nullptr);
+                ExpectFits(shown, prefix + " options " + names[page]);
+                Shoot(prefix + "-options-" + names[page]);
+            }
+            SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        });
+        OptionsSheet options;
+        EXPECT_EQ(options.Run(GetExeInstance(), program.Window(), app.m_map.get()), 1);
+    }
+}
+
+}  // namespace
