@@ -6,8 +6,9 @@
 namespace {
 
 constexpr const WCHAR* kPoiLayerDefine = u"POILayerDefine";
-// The stored list is read into a buffer of this many characters.
-constexpr size_t kPoiLayerTextChars = 256;
+// The stored list is read into a buffer that holds the longest list written: "255," for each
+// of the 64 tables and the terminator.
+constexpr size_t kPoiLayerTextChars = kPoiLayerCount * 4 + 1;
 
 void SpeedLimitName(int roadClass, WCHAR (&name)[32]) {
     WFormat(name, 32, u"PlaySoundNaviSpeed%d", roadClass);
@@ -16,8 +17,7 @@ void SpeedLimitName(int roadClass, WCHAR (&name)[32]) {
 }  // namespace
 
 void WritePoiLayerDefine(RegistryKey& accessor, const BYTE (&table)[kPoiLayerCount]) {
-    // At most "255," per entry.
-    WCHAR text[kPoiLayerCount * 4 + 1] = {};
+    WCHAR text[kPoiLayerTextChars] = {};
     for (BYTE entry : table) {
         WCHAR piece[8];
         WFormat(piece, 8, u"%d,", static_cast<int>(entry));

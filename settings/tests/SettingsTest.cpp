@@ -218,6 +218,14 @@ TEST_F(SettingsTest, PoiLayerListIsCommaTerminatedDecimals) {
     expected[2] = 1;
     EXPECT_EQ(std::vector<BYTE>(read, read + kPoiLayerCount), expected);
 
+    // The longest list written (64 three-digit entries, 256 characters) reads back whole.
+    BYTE wide[kPoiLayerCount];
+    for (int i = 0; i < kPoiLayerCount; ++i) wide[i] = static_cast<BYTE>(100 + i);
+    WritePoiLayerDefine(m_accessor, wide);
+    EXPECT_EQ(StoredString(kOptionKeyPath, u"POILayerDefine").size(), 256u);
+    ReadPoiLayerDefine(m_accessor, read);
+    EXPECT_EQ(std::vector<BYTE>(read, read + kPoiLayerCount), std::vector<BYTE>(wide, wide + kPoiLayerCount));
+
     // More than 64 pieces: the rest is ignored. Missing: all 0.
     std::u16string many;
     for (int i = 0; i < 70; ++i) many += u"2,";
