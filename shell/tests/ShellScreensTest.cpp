@@ -25,17 +25,16 @@
 #include "shell/ResourceLibrary.h"
 #include "shell/SelectMapPathDialog.h"
 #include "shell/tests/ProgramTestSupport.h"
+#include "shell/tests/ShellScreensSupport.h"
 #include "wstr.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Shape {
-    const char* name;
-    int width, height;
-};
-constexpr Shape kShapes[] = {{"portrait", 240, 320}, {"landscape", 320, 240}, {"square", 240, 240}};
+using testsupport::kShapes;
+using testsupport::ProgramScreens;
+using testsupport::Shape;
 
 std::vector<HWND> Children(HWND parent) {
     std::vector<HWND> children;
@@ -89,43 +88,6 @@ void Shoot(const std::string& name) {
     platform::PumpMessages();
     EXPECT_TRUE(platform::SaveScreenshot(ScreenshotPath(name))) << name;
 }
-
-// The whole program, started headless at one screen shape, with a generated map open.
-class ProgramScreens {
-public:
-    explicit ProgramScreens(const Shape& shape, const testsupport::RootOptions& options = {}) {
-        m_ready = testsupport::PrepareRoot(m_root, options);
-        testsupport::StartHeadless(shape.width, shape.height);
-        if (!m_ready || m_frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW) == 0) {
-            m_ready = false;
-            return;
-        }
-        platform::PumpMessagesFor(300);
-        m_ready = m_frame.App() != nullptr && m_frame.App()->HasMap();
-        // The start menu shown at start-up goes, as a tap on the map would close it.
-        EnumWindows(
-            [](HWND window, LPARAM main) {
-                if (window != reinterpret_cast<HWND>(main)) ShowWindow(window, SW_HIDE);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(m_frame.m_hWnd));
-        platform::PumpMessages();
-    }
-    ~ProgramScreens() {
-        platform::SetModalStartHook({});
-        if (IsWindow(m_frame.m_hWnd)) DestroyWindow(m_frame.m_hWnd);
-        testsupport::StopHeadless();
-    }
-    bool Ready() const { return m_ready; }
-    NaviApp& App() { return *m_frame.App(); }
-    HWND Window() const { return m_frame.m_hWnd; }
-    const platform::ScopedDeviceRoot& Root() const { return m_root; }
-
-private:
-    platform::ScopedDeviceRoot m_root;
-    MainFrame m_frame;
-    bool m_ready = false;
-};
 
 // ---- Layout on every shape --------------------------------------------------------------------
 
