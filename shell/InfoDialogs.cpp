@@ -62,6 +62,28 @@ void DrawLegendRoad(HDC dc, const RoadClassStyle& road, int x, int y) {
     DrawLegendLine(dc, road.innerWidth, road.innerColour, x, y);
 }
 
+// ---- Every one ---------------------------------------------------------------------------------
+
+LRESULT InfoDialogBase::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            m_dialog = window;
+            OnInitDialog();
+            return TRUE;
+        case WM_PAINT:
+            Paint();
+            return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) {
+                EndDialog(window, 1);
+                return TRUE;
+            }
+            return OnMessage(window, message, wParam, lParam);
+        default:
+            return OnMessage(window, message, wParam, lParam);
+    }
+}
+
 // ---- About ------------------------------------------------------------------------------------
 
 INT_PTR AboutDialog::Show(HWND owner) { return RunLibraryDialog(*this, kAboutTemplate, owner); }
@@ -84,22 +106,7 @@ void AboutDialog::Paint() {
     EndPaint(m_dialog, &paint);
 }
 
-LRESULT AboutDialog::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-        case WM_INITDIALOG:
-            m_dialog = window;
-            InitDoneDialog(window);
-            return TRUE;
-        case WM_PAINT:
-            Paint();
-            return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) EndDialog(window, 1);
-            return TRUE;
-        default:
-            return FALSE;
-    }
-}
+void AboutDialog::OnInitDialog() { InitDoneDialog(m_dialog); }
 
 // ---- Map legend -------------------------------------------------------------------------------
 
@@ -193,12 +200,8 @@ void MapLegendDialog::Paint() {
     EndPaint(m_dialog, &paint);
 }
 
-LRESULT MapLegendDialog::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MapLegendDialog::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            m_dialog = window;
-            OnInitDialog();
-            return TRUE;
         case WM_MEASUREITEM: {
             auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
             if (measure == nullptr || measure->CtlID != kLegendList) return FALSE;
@@ -211,15 +214,8 @@ LRESULT MapLegendDialog::HandleMessage(HWND window, UINT message, WPARAM wParam,
             DrawRow(*draw);
             return TRUE;
         }
-        case WM_PAINT:
-            Paint();
-            return TRUE;
         case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) {
-                EndDialog(window, 1);
-            } else if (LOWORD(wParam) == kLegendKindCombo && HIWORD(wParam) == CBN_SELCHANGE) {
-                FillList();
-            }
+            if (LOWORD(wParam) == kLegendKindCombo && HIWORD(wParam) == CBN_SELCHANGE) FillList();
             return TRUE;
         case WM_DESTROY:
             if (m_poiIcons != nullptr) DeleteObject(m_poiIcons);
@@ -321,21 +317,4 @@ void MapInfoDialog::Paint() {
     WFormat(name, kLineChars, u"Name: %s", PathFileName(m_path));
     DrawTitleBox(dc, box, title, name);
     EndPaint(m_dialog, &paint);
-}
-
-LRESULT MapInfoDialog::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-        case WM_INITDIALOG:
-            m_dialog = window;
-            OnInitDialog();
-            return TRUE;
-        case WM_PAINT:
-            Paint();
-            return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) EndDialog(window, 1);
-            return TRUE;
-        default:
-            return FALSE;
-    }
 }

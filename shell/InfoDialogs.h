@@ -21,17 +21,30 @@ inline constexpr int kLegendKindCombo = 1005;
 inline constexpr int kLegendList = 1006;
 inline constexpr int kMapInfoLines = 1006;
 
-class AboutDialog : public WindowBase {
+// What the three share: initialised, painted and ended with 1 by the Done button.
+class InfoDialogBase : public WindowBase {
 public:
-    INT_PTR Show(HWND owner);
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
-    void Paint();
+protected:
+    virtual void OnInitDialog() = 0;
+    virtual void Paint() = 0;
+    // Every other message; FALSE when not handled.
+    virtual LRESULT OnMessage(HWND /*window*/, UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return FALSE; }
+
     HWND m_dialog = nullptr;
 };
 
-class MapLegendDialog : public WindowBase {
+class AboutDialog : public InfoDialogBase {
+public:
+    INT_PTR Show(HWND owner);
+
+private:
+    void OnInitDialog() override;
+    void Paint() override;
+};
+
+class MapLegendDialog : public InfoDialogBase {
 public:
     static constexpr int kRoadRowHeight = 20;
     static constexpr int kPoiRowHeight = 28;
@@ -39,16 +52,15 @@ public:
     MapLegendDialog(MapDatabase* map, const ViewState* view) : m_map(map), m_view(view) {}
     // 0 without showing anything when the map or the view is missing.
     INT_PTR Show(HWND owner);
-    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void OnInitDialog();
+    void OnInitDialog() override;
+    void Paint() override;
+    LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     void FillList();
     void DrawRow(const DRAWITEMSTRUCT& item);
-    void Paint();
     bool ShowsRoads() const;
 
-    HWND m_dialog = nullptr;
     MapDatabase* m_map;
     const ViewState* m_view;
     RegistryKey m_registry;
@@ -60,23 +72,21 @@ private:
 // line; a width of 0 draws nothing, 255 a dashed one-pixel line.
 void DrawLegendRoad(HDC dc, const RoadClassStyle& road, int x, int y);
 
-class MapInfoDialog : public WindowBase {
+class MapInfoDialog : public InfoDialogBase {
 public:
     // The longest line: "Center:  " and a centre name of 128 characters.
     static constexpr size_t kLineChars = 160;
 
     // 2 without showing anything when the path or the map is missing.
     INT_PTR Show(HWND owner, const WCHAR* path, MapDatabase* map);
-    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // Hands every line the list shows for the map to `add`, in order.
     static void ForEachLine(MapDatabase& map, const std::function<void(const WCHAR*)>& add);
 
 private:
-    void OnInitDialog();
-    void Paint();
+    void OnInitDialog() override;
+    void Paint() override;
 
-    HWND m_dialog = nullptr;
     MapDatabase* m_map = nullptr;
     const WCHAR* m_path = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "shell/OptionsSheet.h"
 
+#include <functional>
+
 #include "display/DeviceHelpers.h"
 #include "display/DrawHelpers.h"
 #include "engine/MapDatabase.h"
@@ -134,6 +136,45 @@ bool ReadNumber(const WCHAR* text, long& number) {
     return end != nullptr && end != text && (end[-1] >= u'0' && end[-1] <= u'9');
 }
 
+// The text of combo entry `entry`; empty when it does not fit.
+void EntryText(HWND page, int control, int entry, WCHAR (&text)[kEntryChars]) {
+    text[0] = 0;
+    if (Send(page, control, CB_GETLBTEXTLEN, static_cast<WPARAM>(entry)) < static_cast<LRESULT>(kEntryChars)) {
+        Send(page, control, CB_GETLBTEXT, static_cast<WPARAM>(entry), reinterpret_cast<LPARAM>(text));
+    }
+}
+
+// Hands every subkey of the key (under HKEY_LOCAL_MACHINE) to `visit` in enumeration order, with
+// its index, its name and the subkey opened for reading (not open when that failed), until
+// `visit` returns false. Nothing when the key cannot be opened.
+void ForEachSubkey(const WCHAR* keyPath, const std::function<bool(DWORD, const WCHAR*, RegistryKey&)>& visit) {
+    RegistryKey parent;
+    if (parent.Open(HKEY_LOCAL_MACHINE, keyPath) != ERROR_SUCCESS) return;
+    WCHAR name[kSubkeyChars] = {};
+    for (DWORD i = 0; parent.EnumSubkey(i, name, kSubkeyChars) == ERROR_SUCCESS; ++i) {
+        RegistryKey subkey;
+        subkey.Open(parent.Handle(), name);
+        if (!visit(i, name, subkey)) return;
+    }
+}
+
+// A Multilingual subkey's "LangName" and "CodePage" (empty and 0 when missing).
+void ReadLanguage(const RegistryKey& language, WCHAR (&name)[kSubkeyChars], DWORD& codePage) {
+    name[0] = 0;
+    codePage = 0;
+    if (!language.IsOpen()) return;
+    DWORD bytes = kLangNameBytes;
+    language.QueryString(name, u"LangName", bytes);
+    language.QueryDword(codePage, u"CodePage");
+}
+
+// An InstVoice subkey's folder, its default value (empty when missing).
+void ReadVoiceFolder(const RegistryKey& voice, WCHAR (&folder)[kVoiceFolderBytes / sizeof(WCHAR)]) {
+    folder[0] = 0;
+    DWORD bytes = kVoiceFolderBytes;
+    if (voice.IsOpen()) voice.QueryString(folder, nullptr, bytes);
+}
+
 void SetSpin(HWND page, int spin, int lower, int upper, int position) {
     Send(page, spin, UDM_SETRANGE, 0, MAKELONG(upper, lower));
     Send(page, spin, UDM_SETPOS, 0, MAKELONG(position, 0));
@@ -199,22 +240,14 @@ void GeneralOptionsPage::Fill() {
     AddResString(m_page, kSystemLanguage, 40047);
     const DWORD codePage = ReadRegDword(m_registry, kOptionKeyPath, u"SystemLang");
     int shown = 0;
-    RegistryKey languages;
-    if (languages.Open(HKEY_LOCAL_MACHINE, kMultilingualKeyPath) == ERROR_SUCCESS) {
-        WCHAR subkey[kSubkeyChars] = {};
-        for (DWORD i = 0; languages.EnumSubkey(i, subkey, kSubkeyChars) == ERROR_SUCCESS; ++i) {
-            RegistryKey language;
-            WCHAR name[kSubkeyChars] = {};
-            DWORD languageCode = 0;
-            if (language.Open(languages.Handle(), subkey) == ERROR_SUCCESS) {
-                DWORD bytes = kLangNameBytes;
-                language.QueryString(name, u"LangName", bytes);
-                language.QueryDword(languageCode, u"CodePage");
-            }
-            AddString(m_page, kSystemLanguage, name);
-            if (languageCode == codePage) shown = static_cast<int>(i) + 1;
-        }
-    }
+    ForEachSubkey(kMultilingualKeyPath, [&](DWORD index, const WCHAR*, RegistryKey& language) {
+        WCHAR name[kSubkeyChars] = {};
+        DWORD languageCode = 0;
+        ReadLanguage(language, name, languageCode);
+        AddString(m_page, kSystemLanguage, name);
+        if (languageCode == codePage) shown = static_cast<int>(index) + 1;
+        return true;
+    });
     Send(m_page, kSystemLanguage, CB_SETCURSEL, static_cast<WPARAM>(shown));
 
     for (const IndexCombo& combo : kGeneralCombos) FillIndexCombo(m_page, m_registry, combo);
@@ -228,25 +261,15 @@ void GeneralOptionsPage::Apply() {
         WriteRegDword(m_registry, kOptionKeyPath, u"SystemLang", 0);
     } else if (chosen > 0) {
         WCHAR entry[kEntryChars] = {};
-        if (Send(m_page, kSystemLanguage, CB_GETLBTEXTLEN, static_cast<WPARAM>(chosen)) < static_cast<LRESULT>(kEntryChars)) {
-            Send(m_page, kSystemLanguage, CB_GETLBTEXT, static_cast<WPARAM>(chosen), reinterpret_cast<LPARAM>(entry));
-        }
-        RegistryKey languages;
-        if (languages.Open(HKEY_LOCAL_MACHINE, kMultilingualKeyPath) == ERROR_SUCCESS) {
-            WCHAR subkey[kSubkeyChars] = {};
-            for (DWORD i = 0; languages.EnumSubkey(i, subkey, kSubkeyChars) == ERROR_SUCCESS; ++i) {
-                RegistryKey language;
-                if (language.Open(languages.Handle(), subkey) != ERROR_SUCCESS) continue;
-                WCHAR name[kSubkeyChars] = {};
-                DWORD bytes = kLangNameBytes;
-                language.QueryString(name, u"LangName", bytes);
-                if (WStrCmp(name, entry) != 0) continue;
-                DWORD languageCode = 0;
-                language.QueryDword(languageCode, u"CodePage");
-                WriteRegDword(m_registry, kOptionKeyPath, u"SystemLang", languageCode);
-                break;
-            }
-        }
+        EntryText(m_page, kSystemLanguage, chosen, entry);
+        ForEachSubkey(kMultilingualKeyPath, [&](DWORD, const WCHAR*, RegistryKey& language) {
+            WCHAR name[kSubkeyChars] = {};
+            DWORD languageCode = 0;
+            ReadLanguage(language, name, languageCode);
+            if (!language.IsOpen() || WStrCmp(name, entry) != 0) return true;
+            WriteRegDword(m_registry, kOptionKeyPath, u"SystemLang", languageCode);
+            return false;
+        });
     }
     for (const IndexCombo& combo : kGeneralCombos) WriteIndexCombo(m_page, m_registry, combo);
     for (const CheckBoxValue& box : kGeneralChecks) WriteCheck(m_page, m_registry, box, false);
@@ -342,21 +365,16 @@ void VoiceOptionsPage::FillVoiceLanguages() {
     WCHAR verbalPath[kVoiceFolderBytes / sizeof(WCHAR)] = {};
     ReadRegString(m_registry, kOptionKeyPath, u"VerbalPath", verbalPath, sizeof verbalPath);
     int shown = language <= 1 ? static_cast<int>(language) : 0;
-    RegistryKey voices;
-    if (voices.Open(HKEY_LOCAL_MACHINE, kInstVoiceKeyPath) == ERROR_SUCCESS) {
-        WCHAR subkey[kSubkeyChars] = {};
-        for (DWORD i = 0; voices.EnumSubkey(i, subkey, kSubkeyChars) == ERROR_SUCCESS; ++i) {
-            AddString(m_page, kVoiceLanguage, subkey);
-            if (language <= 1 || shown != 0) continue;
-            RegistryKey voice;
-            WCHAR folder[kVoiceFolderBytes / sizeof(WCHAR)] = {};
-            DWORD bytes = kVoiceFolderBytes;
-            if (voice.Open(voices.Handle(), subkey) == ERROR_SUCCESS) voice.QueryString(folder, nullptr, bytes);
-            // The voice whose folder is the stored one, by its own entry: a name that merely
-            // begins another's is not that voice.
-            if (folder[0] != 0 && WStrICmp(folder, verbalPath) == 0) shown = static_cast<int>(i) + 2;
-        }
-    }
+    ForEachSubkey(kInstVoiceKeyPath, [&](DWORD index, const WCHAR* name, RegistryKey& voice) {
+        AddString(m_page, kVoiceLanguage, name);
+        if (language <= 1 || shown != 0) return true;
+        WCHAR folder[kVoiceFolderBytes / sizeof(WCHAR)] = {};
+        ReadVoiceFolder(voice, folder);
+        // The voice whose folder is the stored one, by its own entry: a name that merely
+        // begins another's is not that voice.
+        if (folder[0] != 0 && WStrICmp(folder, verbalPath) == 0) shown = static_cast<int>(index) + 2;
+        return true;
+    });
     Send(m_page, kVoiceLanguage, CB_SETCURSEL, static_cast<WPARAM>(shown));
 }
 
@@ -413,22 +431,14 @@ void VoiceOptionsPage::Apply() {
     } else if (chosen > 1) {
         WriteRegDword(m_registry, kOptionKeyPath, u"VoiceLang", 255);
         WCHAR entry[kEntryChars] = {};
-        if (Send(m_page, kVoiceLanguage, CB_GETLBTEXTLEN, static_cast<WPARAM>(chosen)) < static_cast<LRESULT>(kEntryChars)) {
-            Send(m_page, kVoiceLanguage, CB_GETLBTEXT, static_cast<WPARAM>(chosen), reinterpret_cast<LPARAM>(entry));
-        }
-        RegistryKey voices;
-        if (voices.Open(HKEY_LOCAL_MACHINE, kInstVoiceKeyPath) == ERROR_SUCCESS) {
-            WCHAR subkey[kSubkeyChars] = {};
-            for (DWORD i = 0; voices.EnumSubkey(i, subkey, kSubkeyChars) == ERROR_SUCCESS; ++i) {
-                if (WStrICmp(subkey, entry) != 0) continue;
-                RegistryKey voice;
-                WCHAR folder[kVoiceFolderBytes / sizeof(WCHAR)] = {};
-                DWORD bytes = kVoiceFolderBytes;
-                if (voice.Open(voices.Handle(), subkey) == ERROR_SUCCESS) voice.QueryString(folder, nullptr, bytes);
-                WriteRegString(m_registry, kOptionKeyPath, u"VerbalPath", folder);
-                break;
-            }
-        }
+        EntryText(m_page, kVoiceLanguage, chosen, entry);
+        ForEachSubkey(kInstVoiceKeyPath, [&](DWORD, const WCHAR* name, RegistryKey& voice) {
+            if (WStrICmp(name, entry) != 0) return true;
+            WCHAR folder[kVoiceFolderBytes / sizeof(WCHAR)] = {};
+            ReadVoiceFolder(voice, folder);
+            WriteRegString(m_registry, kOptionKeyPath, u"VerbalPath", folder);
+            return false;
+        });
     }
     WriteCheck(m_page, m_registry, kSpeedAlarmCheck, false);
     for (const CheckBoxValue& box : kVoiceDistanceChecks) WriteCheck(m_page, m_registry, box, true);
@@ -440,12 +450,8 @@ void PoiLayerOptionsPage::Fill() {
     HWND list = GetDlgItem(m_page, kLayerList);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_ONECLICKACTIVATE);
-    LVCOLUMNW column{};
-    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    column.fmt = LVCFMT_LEFT;
-    column.cx = 200;
-    column.pszText = const_cast<LPWSTR>(u"");
-    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    m_list.m_hWnd = list;
+    m_list.InsertColumn(0, 200, u"");
 
     BYTE chosen[kPoiLayerCount] = {};
     ReadPoiLayerDefine(m_registry, chosen);

@@ -8,6 +8,7 @@
 
 #include "settings/EncodedSettings.h"
 #include "settings/RegistryKey.h"
+#include "shell/ControlWrappers.h"
 #include "shell/WindowBase.h"
 #include "windows.h"
 
@@ -93,6 +94,7 @@ private:
 
     MapDatabase* m_map;
     BYTE m_layerChoice = 0;   // 0 all layers, 1 the chosen ones
+    ListViewWrapper m_list;
 };
 
 // Built with the sheet and never shown.

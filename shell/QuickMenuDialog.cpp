@@ -55,6 +55,35 @@ void DrawPictureFrame(const DRAWITEMSTRUCT& item, HBITMAP strip, int frameWidth,
     DeleteDC(memory);
 }
 
+// ---- Both menus --------------------------------------------------------------------------------
+
+LRESULT PictureMenuDialog::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            m_dialog = window;
+            InitDoneDialog(window);
+            LoadPictures();
+            OnShown();
+            return TRUE;
+        case WM_PAINT:
+            PaintWhite(window);
+            return TRUE;
+        case WM_NOTIFY:
+            return 0;
+        case WM_DRAWITEM:
+            if (lParam != 0) Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
+        case WM_COMMAND:
+            OnCommand(LOWORD(wParam));
+            return TRUE;
+        case WM_DESTROY:
+            FreePictures();
+            return 0;
+        default:
+            return FALSE;
+    }
+}
+
 // ---- The quick menu ---------------------------------------------------------------------------
 
 INT_PTR QuickMenuDialog::Show(HWND parent, const PlacesContext& context) {
@@ -123,39 +152,20 @@ void QuickMenuDialog::Draw(const DRAWITEMSTRUCT& item) {
                      SlotFrame(position, selected));
 }
 
-LRESULT QuickMenuDialog::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_INITDIALOG:
-            m_dialog = window;
-            InitDoneDialog(window);
-            // The library's pictures only: the program's own bitmaps of the same numbers are
-            // the map display's.
-            m_next.Reset(LoadResBitmap(kQuickNextBitmap));
-            m_close.Reset(LoadResBitmap(kQuickCloseBitmap));
-            for (size_t i = 0; i < m_buttons.size(); ++i) {
-                m_buttons[i].Reset(LoadResBitmap(kQuickButtonBitmapFirst + static_cast<UINT>(i)));
-            }
-            ShowPage();
-            return TRUE;
-        case WM_PAINT:
-            PaintWhite(window);
-            return TRUE;
-        case WM_NOTIFY:
-            return 0;
-        case WM_DRAWITEM:
-            if (lParam != 0) Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-            return TRUE;
-        case WM_COMMAND:
-            Act(CodeOf(m_page, LOWORD(wParam)));
-            return TRUE;
-        case WM_DESTROY:
-            m_next.Reset();
-            m_close.Reset();
-            for (OwnedBitmap& picture : m_buttons) picture.Reset();
-            return 0;
-        default:
-            return FALSE;
+void QuickMenuDialog::LoadPictures() {
+    // The library's pictures only: the program's own bitmaps of the same numbers are the map
+    // display's.
+    m_next.Reset(LoadResBitmap(kQuickNextBitmap));
+    m_close.Reset(LoadResBitmap(kQuickCloseBitmap));
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        m_buttons[i].Reset(LoadResBitmap(kQuickButtonBitmapFirst + static_cast<UINT>(i)));
     }
+}
+
+void QuickMenuDialog::FreePictures() {
+    m_next.Reset();
+    m_close.Reset();
+    for (OwnedBitmap& picture : m_buttons) picture.Reset();
 }
 
 // ---- The places sub-menu ----------------------------------------------------------------------
@@ -181,44 +191,28 @@ void QuickSubMenuDialog::Draw(const DRAWITEMSTRUCT& item) {
     }
 }
 
-LRESULT QuickSubMenuDialog::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_INITDIALOG:
-            m_dialog = window;
-            InitDoneDialog(window);
-            m_close.Reset(LoadResBitmap(kQuickSubCloseBitmap));
-            for (size_t i = 0; i < m_buttons.size(); ++i) {
-                m_buttons[i].Reset(LoadResBitmap(kQuickSubButtonBitmapFirst + static_cast<UINT>(i)));
-            }
-            m_home.Reset(LoadResBitmap(kQuickHomeBitmap));
-            return TRUE;
-        case WM_PAINT:
-            PaintWhite(window);
-            return TRUE;
-        case WM_NOTIFY:
-            return 0;
-        case WM_DRAWITEM:
-            if (lParam != 0) Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-            return TRUE;
-        case WM_COMMAND: {
-            // Recent destinations, My POI, Route Plan, Find, home.
-            static constexpr BYTE kCodes[4] = {15, 14, 17, 16};
-            const int control = LOWORD(wParam);
-            if (const int slot = SlotOf(control); slot >= 0) {
-                EndDialog(window, kCodes[slot]);
-            } else if (control == kQuickSubHome) {
-                if (HasHome()) EndDialog(window, 13);
-            } else if (control == kQuickClose || control == IDOK) {
-                EndDialog(window, 0);
-            }
-            return TRUE;
-        }
-        case WM_DESTROY:
-            m_close.Reset();
-            for (OwnedBitmap& picture : m_buttons) picture.Reset();
-            m_home.Reset();
-            return 0;
-        default:
-            return FALSE;
+void QuickSubMenuDialog::LoadPictures() {
+    m_close.Reset(LoadResBitmap(kQuickSubCloseBitmap));
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        m_buttons[i].Reset(LoadResBitmap(kQuickSubButtonBitmapFirst + static_cast<UINT>(i)));
+    }
+    m_home.Reset(LoadResBitmap(kQuickHomeBitmap));
+}
+
+void QuickSubMenuDialog::FreePictures() {
+    m_close.Reset();
+    for (OwnedBitmap& picture : m_buttons) picture.Reset();
+    m_home.Reset();
+}
+
+void QuickSubMenuDialog::OnCommand(int control) {
+    // Recent destinations, My POI, Route Plan, Find; home only when there is one.
+    static constexpr BYTE kCodes[4] = {15, 14, 17, 16};
+    if (const int slot = SlotOf(control); slot >= 0) {
+        EndDialog(m_dialog, kCodes[slot]);
+    } else if (control == kQuickSubHome) {
+        if (HasHome()) EndDialog(m_dialog, 13);
+    } else if (control == kQuickClose || control == IDOK) {
+        EndDialog(m_dialog, 0);
     }
 }

@@ -48,11 +48,26 @@ inline constexpr BYTE kQuickCodeMarkPosition = 6;
 // no manager or the lock is not had in time.
 char PublishedGpsStatus(GpsManager* gps);
 
-class QuickMenuDialog : public WindowBase {
+// What both menus share: full screen on white, pictures loaded with the window and freed with
+// it, owner-drawn buttons, and a code for each command.
+class PictureMenuDialog : public WindowBase {
+public:
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    virtual void LoadPictures() = 0;
+    virtual void FreePictures() = 0;
+    virtual void Draw(const DRAWITEMSTRUCT& item) = 0;
+    virtual void OnCommand(int control) = 0;
+    virtual void OnShown() {}
+
+    HWND m_dialog = nullptr;
+};
+
+class QuickMenuDialog : public PictureMenuDialog {
 public:
     // Runs the quick menu from its first page; the code that ended it, 0 when closed.
     INT_PTR Show(HWND parent, const PlacesContext& context);
-    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The code of a control of page `page`; 0 for controls that do nothing.
     static BYTE CodeOf(int page, int control);
@@ -61,11 +76,14 @@ public:
     BYTE Page() const { return m_page; }
 
 private:
+    void LoadPictures() override;
+    void FreePictures() override;
+    void Draw(const DRAWITEMSTRUCT& item) override;
+    void OnCommand(int control) override { Act(CodeOf(m_page, control)); }
+    void OnShown() override { ShowPage(); }
     void ShowPage();
     void Act(BYTE code);
-    void Draw(const DRAWITEMSTRUCT& item);
 
-    HWND m_dialog = nullptr;
     BYTE m_page = 0;
     RegistryKey m_registry;
     PlacesContext m_context{};
@@ -74,17 +92,18 @@ private:
     std::array<OwnedBitmap, kQuickPageCount * kQuickSlotsPerPage> m_buttons;
 };
 
-class QuickSubMenuDialog : public WindowBase {
+class QuickSubMenuDialog : public PictureMenuDialog {
 public:
     // Runs the sub-menu; the code that ended it, 0 when closed.
     INT_PTR Show(HWND parent, const PlacesContext& context);
-    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void LoadPictures() override;
+    void FreePictures() override;
+    void Draw(const DRAWITEMSTRUCT& item) override;
+    void OnCommand(int control) override;
     bool HasHome() const;
-    void Draw(const DRAWITEMSTRUCT& item);
 
-    HWND m_dialog = nullptr;
     PlacesContext m_context{};
     OwnedBitmap m_close;
     std::array<OwnedBitmap, 4> m_buttons;

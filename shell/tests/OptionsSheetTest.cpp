@@ -293,7 +293,9 @@ TEST(OptionsSpeedLimitText, OnlyANumberCountsAndIsHeldToTheRange) {
         SCOPED_TRACE(Utf16ToUtf8(c.text));
         DWORD kmh = 999;
         EXPECT_EQ(ParseSpeedLimit(c.text, kmh), c.read);
-        if (c.read) EXPECT_EQ(kmh, c.kmh);
+        if (c.read) {
+            EXPECT_EQ(kmh, c.kmh);
+        }
     }
 }
 
