@@ -189,6 +189,12 @@ LRESULT SelectMapPathDialog::HandleMessage(HWND window, UINT message, WPARAM wPa
             ValidateOnly(window);
             return TRUE;
         case WM_DESTROY:
+            // The list view does not own its image lists; the wrapper frees only the small one.
+            if (m_list.m_normalImages != nullptr) {
+                SendMessageW(m_list.m_hWnd, LVM_SETIMAGELIST, LVSIL_NORMAL, 0);
+                ImageList_Destroy(m_list.m_normalImages);
+                m_list.m_normalImages = nullptr;
+            }
             m_list.m_hWnd = nullptr;
             m_finder.reset();
             m_probe.reset();
