@@ -78,7 +78,8 @@ void ExpectFits(HWND window, const std::string& where, const std::vector<HWND>& 
 }
 
 std::string ScreenshotPath(const std::string& name) {
-    const fs::path folder = fs::current_path() / "shell-screens";
+    // In the build folder, wherever the test runs from.
+    const fs::path folder = TARVOMA_SCREENSHOT_DIR;
     fs::create_directories(folder);
     return (folder / (name + ".png")).string();
 }
