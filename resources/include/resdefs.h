@@ -183,4 +183,17 @@
 #define IDB_GPS_TRACK_BUTTONS 230
 #define IDB_GPS_STATUS_ICONS  232
 
+/* The shell's screens: map selection, the options pages, the quick menus, about, legend and
+   map information. */
+#define IDD_MAP_SELECT        212
+#define IDD_OPTIONS_GENERAL   186
+#define IDD_OPTIONS_MAP_GPS   188
+#define IDD_OPTIONS_VOICE     199
+#define IDD_OPTIONS_POI       218
+#define IDD_QUICK_MENU        126
+#define IDD_QUICK_PLACES      254
+#define IDD_ABOUT             104
+#define IDD_MAP_LEGEND        201
+#define IDD_MAP_INFO          197
+
 #endif
