@@ -10,6 +10,7 @@
 #include "shell/StartMenuWindow.h"
 #include "tools/bitmapgen/PictureCheck.h"
 #include "tools/bitmapgen/Pictures.h"
+#include "tools/bitmapgen/tests/LibraryPictureCheck.h"
 #include "windows.h"
 #include "wstr.h"
 
@@ -48,30 +49,11 @@ TEST(StartPicturesTest, LibrariesHoldTheGeneratorsPictures) {
     ASSERT_EQ(compass.size(), 4u);
     EXPECT_EQ(compass[0].image.Width(), 200);
     EXPECT_EQ(compass[2].image.Width(), 160);
-    platform::ScopedDeviceRoot root;
-    root.MakeFolder("Program Files/TarvomaQ37");
-    for (const char* shape : {"P", "L", "S"}) {
-        SCOPED_TRACE(shape);
-        const std::string file = std::string("Q37TC_") + shape + ".dll";
-        std::filesystem::copy_file(std::string(TARVOMA_RESOURCE_LIBRARY_DIR) + "/" + file,
-                                   root.HostPath("Program Files/TarvomaQ37/" + file));
-        HMODULE module = LoadLibraryW(Utf8ToUtf16(file).c_str());
-        ASSERT_NE(module, nullptr);
-        auto expectHeld = [&](const bitmapgen::Picture& picture) {
-            SCOPED_TRACE(picture.file);
-            HBITMAP loaded = LoadBitmapW(module, MAKEINTRESOURCEW(picture.id));
-            ASSERT_NE(loaded, nullptr);
-            EXPECT_EQ(bitmapgen::DifferingPixels(loaded, picture.image), 0)
-                << "regenerate with the target regenerate_bitmaps";
-            DeleteObject(loaded);
-        };
-        for (const auto& picture : pictures) expectHeld(picture);
-        // The compass rose and its mask at the size of the library's screen shape.
-        const size_t first = shape[0] == 'P' ? 0 : 2;
-        expectHeld(compass[first]);
-        expectHeld(compass[first + 1]);
-        FreeLibrary(module);
-    }
+    // The compass rose and its mask at the size of the library's screen shape.
+    bitmapgen::ExpectLibrariesHold(pictures, [&](char shape) {
+        const size_t first = shape == 'P' ? 0 : 2;
+        return std::vector<bitmapgen::Picture>{compass[first], compass[first + 1]};
+    });
 }
 
 }  // namespace
