@@ -24,6 +24,7 @@
 #include "shell/QuickMenuDialog.h"
 #include "shell/ResourceLibrary.h"
 #include "shell/SelectMapPathDialog.h"
+#include "shell/ShellScreens.h"
 #include "shell/tests/ProgramTestSupport.h"
 #include "shell/tests/ShellScreensSupport.h"
 #include "wstr.h"
@@ -84,7 +85,10 @@ std::string ScreenshotPath(const std::string& name) {
     return (folder / (name + ".png")).string();
 }
 
+int g_shots = 0;
+
 void Shoot(const std::string& name) {
+    ++g_shots;
     UpdateWindow(GetActiveWindow());
     platform::PumpMessages();
     EXPECT_TRUE(platform::SaveScreenshot(ScreenshotPath(name))) << name;
@@ -97,6 +101,7 @@ TEST(ShellScreensLayoutTest, EveryScreenFitsEveryShape) {
         SCOPED_TRACE(shape.name);
         ProgramScreens program(shape);
         ASSERT_TRUE(program.Ready());
+        g_shots = 0;
         NaviApp& app = program.App();
         const std::string prefix = shape.name;
 
@@ -109,14 +114,12 @@ TEST(ShellScreensLayoutTest, EveryScreenFitsEveryShape) {
             });
         };
         shootDialog("map-selection");
-        SelectMapPathDialog select;
-        EXPECT_EQ(select.Show(program.Window()), 1);
+        WCHAR path[128] = {};
+        EXPECT_EQ(ChooseMapPath(program.Window(), path, std::size(path)), 0) << "Done chooses nothing";
         shootDialog("about");
-        AboutDialog about;
-        EXPECT_EQ(about.Show(program.Window()), 1);
+        ShowAboutBox(program.Window());
         shootDialog("legend-roads");
-        MapLegendDialog legend(app.m_map.get(), app.m_view.get());
-        EXPECT_EQ(legend.Show(program.Window()), 1);
+        ShowMapLegend(program.Window(), app);
         platform::SetModalStartHook([&](HWND window, platform::ModalKind) {
             SendDlgItemMessageW(window, kLegendKindCombo, CB_SETCURSEL, 1, 0);
             SendMessageW(window, WM_COMMAND, MAKEWPARAM(kLegendKindCombo, CBN_SELCHANGE),
@@ -127,12 +130,8 @@ TEST(ShellScreensLayoutTest, EveryScreenFitsEveryShape) {
         MapLegendDialog poiLegend(app.m_map.get(), app.m_view.get());
         poiLegend.Show(program.Window());
         shootDialog("map-information");
-        MapInfoDialog info;
-        EXPECT_EQ(info.Show(program.Window(), u"\\Program Files\\TarvomaQ37\\Demo.Q37", app.m_map.get()), 1);
+        ShowMapInformation(program.Window(), app);
 
-        PlacesContext context{};
-        context.myPoi = &app.m_myPoi;
-        context.gps = app.m_gps.get();
         for (int page = 0; page < kQuickPageCount; ++page) {
             platform::SetModalStartHook([&, page](HWND window, platform::ModalKind) {
                 for (int i = 0; i < page; ++i) SendMessageW(window, WM_COMMAND, kQuickNextPage, 0);
@@ -140,12 +139,10 @@ TEST(ShellScreensLayoutTest, EveryScreenFitsEveryShape) {
                 Shoot(prefix + "-quick-menu-" + std::to_string(page + 1));
                 SendMessageW(window, WM_COMMAND, IDOK, 0);
             });
-            QuickMenuDialog quick;
-            EXPECT_EQ(quick.Show(program.Window(), context), 0);
+            EXPECT_EQ(ShowQuickMenu(program.Window(), app), 0);
         }
         shootDialog("quick-places");
-        QuickSubMenuDialog places;
-        EXPECT_EQ(places.Show(program.Window(), context), 0);
+        EXPECT_EQ(ShowQuickSubMenu(program.Window(), app), 0);
 
         // The options sheet: every page in turn.
         platform::SetModalStartHook([&](HWND sheet, platform::ModalKind kind) {
@@ -161,8 +158,10 @@ TEST(ShellScreensLayoutTest, EveryScreenFitsEveryShape) {
             }
             SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
         });
-        OptionsSheet options;
-        EXPECT_EQ(options.Run(GetExeInstance(), program.Window(), app.m_map.get()), 1);
+        ShowOptionsSheet(program.Window(), app);
+        // Map selection, about, two legends, map information, three quick-menu pages, the
+        // places, four option pages.
+        EXPECT_EQ(g_shots, 13);
     }
 }
 
