@@ -23,7 +23,7 @@ inline constexpr int kPoiLayerOptionsTemplate = 218;
 // The part every page shares: its title box and the registry accessor.
 class OptionsPage : public WindowBase {
 public:
-    OptionsPage(UINT titleBoxString) : m_titleBoxString(titleBoxString) {}
+    explicit OptionsPage(UINT titleBoxString) : m_titleBoxString(titleBoxString) {}
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:

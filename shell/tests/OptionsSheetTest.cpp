@@ -76,7 +76,7 @@ protected:
 
     // Opens the sheet, shows `page`, lets `act` look and change, then closes with Done (or,
     // when `done` is false, leaves by destroying the sheet).
-    void RunOnPage(int page, const std::function<void(HWND page)>& act, bool done = true) {
+    void RunOnPage(int page, const std::function<void(HWND page)>& act, bool done = true, MapDatabase* map = nullptr) {
         bool ran = false;
         platform::SetModalStartHook([&](HWND sheet, platform::ModalKind) {
             SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
@@ -91,7 +91,7 @@ protected:
             }
         });
         OptionsSheet sheet;
-        sheet.Run(GetExeInstance(), m_program->Window(), m_program->App().m_map.get());
+        sheet.Run(GetExeInstance(), m_program->Window(), map != nullptr ? map : m_program->App().m_map.get());
         platform::SetModalStartHook({});
         EXPECT_TRUE(ran);
     }
@@ -266,6 +266,23 @@ TEST_F(OptionsSheetTest, SpeedLimitsAreWrittenAtOnceForTheEntrysOwnRoadClass) {
         EXPECT_EQ(ReadNaviSpeedLimit(m_registry, roadClass), 240u);
     }, false);
     EXPECT_EQ(ReadNaviSpeedLimit(m_registry, roadClass), 240u) << "kept though the sheet was cancelled";
+}
+
+TEST_F(OptionsSheetTest, AClosedMapListsNoLayersAndWritesNoSpeedLimit) {
+    MapDatabase closed;
+    WriteNaviSpeedLimit(m_registry, 0, 90);
+    RunOnPage(
+        kVoice,
+        [](HWND page) {
+            EXPECT_EQ(SendDlgItemMessageW(page, 1044, CB_GETCOUNT, 0, 0), 0);
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 1061)));
+            SetDlgItemTextW(page, 1062, u"50");
+        },
+        true, &closed);
+    EXPECT_EQ(ReadNaviSpeedLimit(m_registry, 0), 90u);
+    RunOnPage(
+        kPoiLayers, [](HWND page) { EXPECT_EQ(SendDlgItemMessageW(page, 1006, LVM_GETITEMCOUNT, 0, 0), 0); }, true,
+        &closed);
 }
 
 TEST_F(OptionsSheetTest, PagesNeverOpenedWriteNothing) {
