@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "display/DrawHelpers.h"
 #include "display/StyleProfile.h"
 #include "display/ViewState.h"
 #include "engine/MapDatabase.h"
@@ -53,9 +54,19 @@ RECT RectIn(HWND parent, HWND child) {
     return RECT{corner.x, corner.y, corner.x + (rect.right - rect.left), corner.y + (rect.bottom - rect.top)};
 }
 
-// Every visible control of `window` lies inside its client area and no two overlap; `skip` are
-// children laid over the others on purpose (a property sheet's pages).
-void ExpectFits(HWND window, const std::string& where, const std::vector<HWND>& skip = {}) {
+// The bottom of the title box a screen paints at its top, with or without a second line.
+LONG TitleBoxBottom(HWND window, bool secondLine) {
+    HDC dc = GetDC(window);
+    RECT box{};
+    GetClientRect(window, &box);
+    const LONG bottom = DrawTitleBox(dc, box, u"標題", secondLine ? u"第二行" : nullptr);
+    ReleaseDC(window, dc);
+    return bottom;
+}
+
+// Every visible control of `window` lies inside its client area, below `top` (the Done button
+// and the controls in `beside` excepted: they sit beside the title), and no two overlap.
+void ExpectFits(HWND window, const std::string& where, LONG top = 0, const std::vector<int>& beside = {}) {
     RECT client{};
     GetClientRect(window, &client);
     // The menu bar lies over the lowest rows of a full-screen dialog.
@@ -64,9 +75,11 @@ void ExpectFits(HWND window, const std::string& where, const std::vector<HWND>& 
     client.bottom = std::min(client.bottom, barTop.y);
     std::vector<std::pair<HWND, RECT>> placed;
     for (HWND child : Children(window)) {
-        if (std::find(skip.begin(), skip.end(), child) != skip.end()) continue;
         const RECT r = RectIn(window, child);
         const int id = GetDlgCtrlID(child);
+        if (id != platform::kDoneButtonId && std::find(beside.begin(), beside.end(), id) == beside.end()) {
+            EXPECT_GE(r.top, top) << where << ": control " << id << " reaches into the title box";
+        }
         EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
             << where << ": control " << id << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom
             << " leaves " << client.right << " x " << client.bottom;
@@ -106,9 +119,10 @@ TEST(ShellScreensLayoutTest, EveryScreenFitsEveryShape) {
         const std::string prefix = shape.name;
 
         // Dialogs: fit, screenshot, Done.
-        const auto shootDialog = [&](const std::string& name) {
-            platform::SetModalStartHook([name, prefix](HWND window, platform::ModalKind) {
-                ExpectFits(window, prefix + " " + name);
+        // The title box each dialog paints: none, one line, or two with controls beside the second.
+        const auto shootDialog = [&](const std::string& name, int titleLines = 0, std::vector<int> beside = {}) {
+            platform::SetModalStartHook([name, prefix, titleLines, beside](HWND window, platform::ModalKind) {
+                ExpectFits(window, prefix + " " + name, titleLines == 0 ? 0 : TitleBoxBottom(window, titleLines == 2), beside);
                 Shoot(prefix + "-" + name);
                 SendMessageW(window, WM_COMMAND, IDOK, 0);
             });
@@ -118,7 +132,7 @@ TEST(ShellScreensLayoutTest, EveryScreenFitsEveryShape) {
         EXPECT_EQ(ChooseMapPath(program.Window(), path, std::size(path)), 0) << "Done chooses nothing";
         shootDialog("about");
         ShowAboutBox(program.Window());
-        shootDialog("legend-roads");
+        shootDialog("legend-roads", 2, {kLegendKindCombo});
         ShowMapLegend(program.Window(), app);
         platform::SetModalStartHook([&](HWND window, platform::ModalKind) {
             SendDlgItemMessageW(window, kLegendKindCombo, CB_SETCURSEL, 1, 0);
@@ -129,7 +143,7 @@ TEST(ShellScreensLayoutTest, EveryScreenFitsEveryShape) {
         });
         MapLegendDialog poiLegend(app.m_map.get(), app.m_view.get());
         poiLegend.Show(program.Window());
-        shootDialog("map-information");
+        shootDialog("map-information", 2);
         ShowMapInformation(program.Window(), app);
 
         for (int page = 0; page < kQuickPageCount; ++page) {
@@ -153,7 +167,7 @@ TEST(ShellScreensLayoutTest, EveryScreenFitsEveryShape) {
                 platform::PumpMessages();
                 HWND shown = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
                 ASSERT_NE(shown, nullptr);
-                ExpectFits(shown, prefix + " options " + names[page]);
+                ExpectFits(shown, prefix + " options " + names[page], TitleBoxBottom(shown, false));
                 Shoot(prefix + "-options-" + names[page]);
             }
             SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
