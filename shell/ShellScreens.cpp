@@ -1,10 +1,13 @@
 #include "shell/ShellScreens.h"
 
 #include "settings/RegistryAccess.h"
+#include "shell/ControlWrappers.h"
 #include "shell/InfoDialogs.h"
+#include "shell/MainFrame.h"
 #include "shell/NaviApp.h"
 #include "shell/OptionsSheet.h"
 #include "shell/QuickMenuDialog.h"
+#include "shell/ResourceLibrary.h"
 #include "shell/SelectMapPathDialog.h"
 #include "wstr.h"
 
@@ -63,4 +66,41 @@ INT_PTR ShowQuickMenu(HWND owner, NaviApp& app) {
 INT_PTR ShowQuickSubMenu(HWND owner, NaviApp& app) {
     QuickSubMenuDialog menu;
     return menu.Show(owner, QuickMenuContext(app));
+}
+
+void RunMapSelection(MainFrame& frame) {
+    NaviApp* app = frame.Running();
+    if (app == nullptr) return;
+    frame.ApplyWindowLayout(0);
+    WCHAR path[SelectMapPathDialog::kPathChars] = {};
+    if (ChooseMapPath(frame.m_hWnd, path, std::size(path))) {
+        HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        WriteRegString(app->m_registry, kInitKeyPath, u"UserStyleProfile", u"");
+        app->CloseMap();
+        if (!app->OpenMap(path)) {
+            SetCursor(previous);
+            PostMessageW(frame.m_hWnd, WM_CLOSE, 0, 0);
+            return;
+        }
+        SetCursor(previous);
+        WriteRegString(app->m_registry, kInitKeyPath, u"MainMapFile", path);
+        frame.SetRunMode(static_cast<int>(ReadRegDword(app->m_registry, kInitKeyPath, u"InitRunMode")), 1, 0);
+    }
+    frame.ApplyWindowLayout(1);
+}
+
+void RunOptionsSheet(MainFrame& frame) {
+    NaviApp* app = frame.Running();
+    if (app == nullptr) return;
+    frame.ApplyWindowLayout(0);
+    const DWORD language = ReadRegDword(app->m_registry, kOptionKeyPath, u"SystemLang");
+    ShowOptionsSheet(frame.m_hWnd, *app);
+    if (ReadRegDword(app->m_registry, kOptionKeyPath, u"SystemLang") != language) {
+        FreeResourceLibrary();
+        ReloadResourceLibrary();
+        frame.Bar().Create(app->m_instance, frame.m_hWnd, GetResourceInstance(), kMainMenuBar);
+    }
+    app->ReloadSettings();
+    app->Redraw(2);
+    frame.ApplyWindowLayout(1);
 }

@@ -6,6 +6,7 @@
 
 #include "windows.h"
 
+class MainFrame;
 class NaviApp;
 
 // About box (commands 20001, 40001).
@@ -21,3 +22,13 @@ void ShowOptionsSheet(HWND owner, NaviApp& app);
 // The quick menu (command 1261) and its places sub-menu: the code the driver chose, 0 for none.
 INT_PTR ShowQuickMenu(HWND owner, NaviApp& app);
 INT_PTR ShowQuickSubMenu(HWND owner, NaviApp& app);
+
+// The whole of command 40004 over the main window: the map selection with the window's layout
+// around it; a chosen map replaces the open one ("MainMapFile" names it, the run mode of Init
+// "InitRunMode" is entered with the map's default view), and a chosen map that does not open
+// ends the program.
+void RunMapSelection(MainFrame& frame);
+// Command 42002 over the main window: the Options sheet with the layout around it; a changed
+// "SystemLang" loads the resource library again and remakes the menu bar; the application
+// object reloads its settings and redraws.
+void RunOptionsSheet(MainFrame& frame);

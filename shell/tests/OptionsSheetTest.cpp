@@ -13,6 +13,7 @@
 #include "settings/EncodedSettings.h"
 #include "settings/RegistryAccess.h"
 #include "shell/ResourceLibrary.h"
+#include "shell/ShellScreens.h"
 #include "shell/tests/ShellScreensSupport.h"
 #include "wstr.h"
 
@@ -283,6 +284,24 @@ TEST_F(OptionsSheetTest, AClosedMapListsNoLayersAndWritesNoSpeedLimit) {
     RunOnPage(
         kPoiLayers, [](HWND page) { EXPECT_EQ(SendDlgItemMessageW(page, 1006, LVM_GETITEMCOUNT, 0, 0), 0); }, true,
         &closed);
+}
+
+TEST_F(OptionsSheetTest, TheCommandReloadsTheLibraryAndTheMenuBarForANewLanguage) {
+    WriteRegDword(m_registry, kOptionKeyPath, u"SystemLang", 950);
+    MainFrame& frame = m_program->Frame();
+    const HWND barBefore = frame.Bar().m_bar;
+    platform::SetModalStartHook([](HWND sheet, platform::ModalKind) {
+        HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        Choose(page, 1042, 2);
+        SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    });
+    RunOptionsSheet(frame);
+    platform::SetModalStartHook({});
+    EXPECT_EQ(Stored(kOptionKeyPath, u"SystemLang"), 1252u);
+    EXPECT_EQ(GetUiCodePage(), 1252u);
+    EXPECT_NE(GetResourceInstance(), nullptr);
+    EXPECT_NE(frame.Bar().m_bar, nullptr);
+    EXPECT_NE(frame.Bar().m_bar, barBefore) << "the menu bar is made again";
 }
 
 TEST_F(OptionsSheetTest, PagesNeverOpenedWriteNothing) {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "settings/RegistryAccess.h"
 #include "shell/MapFileFinder.h"
+#include "shell/ShellScreens.h"
 #include "shell/tests/ShellScreensSupport.h"
 #include "wstr.h"
 
@@ -126,6 +128,37 @@ TEST_F(SelectMapPathDialogTest, DoneReturnsNoPathAndABadFirstFileStaysDisabled) 
                   SendMessageW(dialog, WM_COMMAND, IDOK, 0);
               }),
               u"");
+}
+
+TEST_F(SelectMapPathDialogTest, TheChosenMapReplacesTheOpenOneOrEndsTheProgram) {
+    testsupport::ProgramScreens program(testsupport::kPortrait);
+    ASSERT_TRUE(program.Ready());
+    std::filesystem::copy_file(program.Root().HostPath("Program Files/TarvomaQ37/Demo.Q37"),
+                               program.Root().HostPath("Storage Card/Other.Q37"));
+    // Without routing data the map shows its header but does not open for the program.
+    ASSERT_TRUE(mapwriter::WriteMapFile(testsupport::SmallNamedMap(), u"\\Storage Card\\Plain.Q37"));
+    const auto choose = [](const char* name) {
+        return [name](HWND dialog, platform::ModalKind) {
+            for (int i = 0; i < 3; ++i) {
+                if (ItemText(dialog, i) == name) Select(dialog, i);
+            }
+            SendMessageW(dialog, WM_COMMAND, kMapSelectTake, 0);
+        };
+    };
+    RegistryKey registry;
+    platform::SetModalStartHook(choose("Other.Q37"));
+    RunMapSelection(program.Frame());
+    WCHAR stored[128] = {};
+    ReadRegString(registry, kInitKeyPath, u"MainMapFile", stored, sizeof stored);
+    EXPECT_EQ(std::u16string(stored), u"\\Storage Card\\Other.Q37");
+    EXPECT_TRUE(program.App().HasMap());
+
+    platform::SetModalStartHook(choose("Plain.Q37"));
+    platform::ScriptMessageBoxAnswers({IDOK});
+    RunMapSelection(program.Frame());
+    platform::SetModalStartHook({});
+    platform::PumpMessagesFor(100);
+    EXPECT_FALSE(IsWindow(program.Window())) << "the program ends";
 }
 
 TEST(SelectMapPathTest, JoinedPathsFitOrAreRefused) {

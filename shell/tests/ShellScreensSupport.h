@@ -47,6 +47,7 @@ public:
     }
     bool Ready() const { return m_ready; }
     NaviApp& App() { return *m_frame.App(); }
+    MainFrame& Frame() { return m_frame; }
     HWND Window() const { return m_frame.m_hWnd; }
     const platform::ScopedDeviceRoot& Root() const { return m_root; }
 
