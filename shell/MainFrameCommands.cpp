@@ -139,7 +139,7 @@ bool MainFrame::OnMenuCommand(int command) {
         case 42026: {
             WCHAR path[512] = {};
             ReadRegString(registry, kInitKeyPath, u"MainMapFile", path, sizeof(path));
-            RunMapInformationDialog(m_hWnd, path);
+            RunMapInformationDialog(m_hWnd, path, app.m_map.get());
             return true;
         }
         default:

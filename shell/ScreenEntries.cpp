@@ -24,15 +24,3 @@ int ExportPlaces(HWND owner, RouteManager&, MyPoiStore& myPoi, MapDatabase* map)
     return 0;
 }
 
-int RunQuickMenuWindow(HWND, PlacesContext&, int) { return 0; }
-int RunQuickSubMenu(HWND, PlacesContext&) { return 0; }
-
-int RunOptionsSheet(HWND, MapDatabase*) { return 0; }
-void RunMapSelectionDialog(HWND, WCHAR* path, int capacity) {
-    if (path != nullptr && capacity > 0) {
-        path[0] = 0;
-    }
-}
-int RunAboutDialog(HWND) { return 0; }
-int RunLegendDialog(HWND, ViewState*, MapDatabase*) { return 0; }
-int RunMapInformationDialog(HWND, const WCHAR*) { return 0; }

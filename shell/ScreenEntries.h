@@ -38,4 +38,4 @@ int RunOptionsSheet(HWND owner, MapDatabase* map);
 void RunMapSelectionDialog(HWND owner, WCHAR* path, int capacity);
 int RunAboutDialog(HWND owner);
 int RunLegendDialog(HWND owner, ViewState* view, MapDatabase* map);
-int RunMapInformationDialog(HWND owner, const WCHAR* mapPath);
+int RunMapInformationDialog(HWND owner, const WCHAR* mapPath, MapDatabase* map);

@@ -246,7 +246,14 @@ TEST_F(CommandsTest, MyPoiExportAndImportFromTheMenu) {
 }
 
 TEST_F(CommandsTest, CloseAndAboutFromTheKeys) {
-    Command(kCmdAbout);   // the About screen's entry: nothing to show yet
+    bool shown = false;
+    platform::SetModalStartHook([&shown](HWND about, platform::ModalKind) {
+        shown = true;
+        SendMessageW(about, WM_COMMAND, IDOK, 0);
+    });
+    Command(kCmdAbout);
+    platform::SetModalStartHook({});
+    EXPECT_TRUE(shown) << "the About box";
     EXPECT_TRUE(IsWindow(main));
     Command(42018);
     platform::PumpMessages();

@@ -13,7 +13,7 @@
 #include "settings/EncodedSettings.h"
 #include "settings/RegistryAccess.h"
 #include "shell/ResourceLibrary.h"
-#include "shell/ShellScreens.h"
+#include "shell/CommandIds.h"
 #include "shell/tests/ShellScreensSupport.h"
 #include "wstr.h"
 
@@ -295,7 +295,7 @@ TEST_F(OptionsSheetTest, TheCommandReloadsTheLibraryAndTheMenuBarForANewLanguage
         Choose(page, 1042, 2);
         SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
     });
-    RunOptionsSheet(frame);
+    SendMessageW(frame.m_hWnd, WM_COMMAND, kCmdOptions, 0);
     platform::SetModalStartHook({});
     EXPECT_EQ(Stored(kOptionKeyPath, u"SystemLang"), 1252u);
     EXPECT_EQ(GetUiCodePage(), 1252u);

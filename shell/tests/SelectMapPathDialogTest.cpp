@@ -11,7 +11,7 @@
 
 #include "settings/RegistryAccess.h"
 #include "shell/MapFileFinder.h"
-#include "shell/ShellScreens.h"
+#include "shell/CommandIds.h"
 #include "shell/tests/ShellScreensSupport.h"
 #include "wstr.h"
 
@@ -147,7 +147,7 @@ TEST_F(SelectMapPathDialogTest, TheChosenMapReplacesTheOpenOneOrEndsTheProgram) 
     };
     RegistryKey registry;
     platform::SetModalStartHook(choose("Other.Q37"));
-    RunMapSelection(program.Frame());
+    SendMessageW(program.Window(), WM_COMMAND, kCmdMapSelection, 0);
     WCHAR stored[128] = {};
     ReadRegString(registry, kInitKeyPath, u"MainMapFile", stored, sizeof stored);
     EXPECT_EQ(std::u16string(stored), u"\\Storage Card\\Other.Q37");
@@ -155,7 +155,7 @@ TEST_F(SelectMapPathDialogTest, TheChosenMapReplacesTheOpenOneOrEndsTheProgram) 
 
     platform::SetModalStartHook(choose("Plain.Q37"));
     platform::ScriptMessageBoxAnswers({IDOK});
-    RunMapSelection(program.Frame());
+    SendMessageW(program.Window(), WM_COMMAND, kCmdMapSelection, 0);
     platform::SetModalStartHook({});
     platform::PumpMessagesFor(100);
     EXPECT_FALSE(IsWindow(program.Window())) << "the program ends";

@@ -25,7 +25,7 @@
 #include "shell/QuickMenuDialog.h"
 #include "shell/ResourceLibrary.h"
 #include "shell/SelectMapPathDialog.h"
-#include "shell/ShellScreens.h"
+#include "shell/CommandIds.h"
 #include "shell/tests/ProgramTestSupport.h"
 #include "shell/tests/ShellScreensSupport.h"
 #include "wstr.h"
@@ -127,13 +127,15 @@ TEST(ShellScreensLayoutTest, EveryScreenFitsEveryShape) {
                 SendMessageW(window, WM_COMMAND, IDOK, 0);
             });
         };
+        // Each screen through the main window's command that opens it.
+        const auto command = [&](int id, LPARAM lParam = 0) { SendMessageW(program.Window(), WM_COMMAND, id, lParam); };
         shootDialog("map-selection");
-        WCHAR path[128] = {};
-        EXPECT_EQ(ChooseMapPath(program.Window(), path, std::size(path)), 0) << "Done chooses nothing";
+        command(kCmdMapSelection);
+        EXPECT_TRUE(app.HasMap()) << "Done chooses nothing";
         shootDialog("about");
-        ShowAboutBox(program.Window());
+        command(40001);
         shootDialog("legend-roads", 2, {kLegendKindCombo});
-        ShowMapLegend(program.Window(), app);
+        command(42017);
         platform::SetModalStartHook([&](HWND window, platform::ModalKind) {
             SendDlgItemMessageW(window, kLegendKindCombo, CB_SETCURSEL, 1, 0);
             SendMessageW(window, WM_COMMAND, MAKEWPARAM(kLegendKindCombo, CBN_SELCHANGE),
@@ -141,10 +143,9 @@ TEST(ShellScreensLayoutTest, EveryScreenFitsEveryShape) {
             Shoot(prefix + "-legend-poi");
             SendMessageW(window, WM_COMMAND, IDOK, 0);
         });
-        MapLegendDialog poiLegend(app.m_map.get(), app.m_view.get());
-        poiLegend.Show(program.Window());
+        command(42017);
         shootDialog("map-information", 2);
-        ShowMapInformation(program.Window(), app);
+        command(42026);
 
         for (int page = 0; page < kQuickPageCount; ++page) {
             platform::SetModalStartHook([&, page](HWND window, platform::ModalKind) {
@@ -153,10 +154,10 @@ TEST(ShellScreensLayoutTest, EveryScreenFitsEveryShape) {
                 Shoot(prefix + "-quick-menu-" + std::to_string(page + 1));
                 SendMessageW(window, WM_COMMAND, IDOK, 0);
             });
-            EXPECT_EQ(ShowQuickMenu(program.Window(), app), 0);
+            command(kCmdQuickMenu);
         }
         shootDialog("quick-places");
-        EXPECT_EQ(ShowQuickSubMenu(program.Window(), app), 0);
+        command(kCmdQuickMenu, 1);   // straight to the places
 
         // The options sheet: every page in turn.
         platform::SetModalStartHook([&](HWND sheet, platform::ModalKind kind) {
@@ -172,7 +173,7 @@ TEST(ShellScreensLayoutTest, EveryScreenFitsEveryShape) {
             }
             SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
         });
-        ShowOptionsSheet(program.Window(), app);
+        command(kCmdOptions);
         // Map selection, about, two legends, map information, three quick-menu pages, the
         // places, four option pages.
         EXPECT_EQ(g_shots, 13);
