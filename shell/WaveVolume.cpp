@@ -2,17 +2,23 @@
 
 #include <atomic>
 
-namespace {
-// The stand-in device's mixer level; the sound output reads it.
-std::atomic<DWORD> g_waveVolume{0x80008000u};
-}  // namespace
+#include "mmsystem.h"
+#include "winuser.h"
 
-DWORD GetWaveVolume() { return g_waveVolume.load(); }
-void SetWaveVolume(DWORD volume) { g_waveVolume.store(volume); }
+DWORD GetWaveVolume() {
+    DWORD volume = 0;
+    waveOutGetVolume(nullptr, &volume);
+    return volume;
+}
+
+void SetWaveVolume(DWORD volume) { waveOutSetVolume(nullptr, volume); }
 
 namespace {
 std::atomic<int> g_beeps{0};
 }
 
-void DefaultBeep() { ++g_beeps; }
+void DefaultBeep() {
+    ++g_beeps;
+    MessageBeep(0xFFFFFFFFu);
+}
 int DefaultBeepCount() { return g_beeps.load(); }

@@ -1,6 +1,6 @@
 #pragma once
-// The wave-out volume of the device (0xFFFF in each 16-bit half is the maximum). The program
-// turns it up while it runs and puts the user's level back at the end.
+// The wave-out volume of the device (0xFFFF in each 16-bit half is the maximum), which every
+// sound plays at. The program turns it up while it runs and puts the user's level back at the end.
 
 #include "wintypes.h"
 

@@ -15,3 +15,5 @@
 #include "aygshell.h"
 #include "commctrl.h"
 #include "commdlg.h"
+#include "mmsystem.h"
+#include "ttskit.h"

@@ -630,3 +630,6 @@ int GetSystemMetrics(int index);
 #define COLOR_3DSHADOW COLOR_BTNSHADOW
 #define COLOR_3DHIGHLIGHT COLOR_BTNHIGHLIGHT
 DWORD GetSysColor(int index);
+
+// A short tone through the wave output (0xFFFFFFFF: the simple beep).
+BOOL MessageBeep(UINT type);
