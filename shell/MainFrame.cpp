@@ -7,12 +7,14 @@
 #include "display/GdiObjects.h"
 #include "display/ViewState.h"
 #include "gps/GpsManager.h"
+#include "guidance/TtsSpeaker.h"
 #include "shell/GpsStatusSheet.h"
 #include "shell/InstanceLink.h"
 #include "shell/MapFileFinder.h"
 #include "shell/ResourceLibrary.h"
 #include "shell/SplashWindow.h"
 #include "shell/StartMenuWindow.h"
+#include "shell/GlobalSpeaker.h"
 #include "shell/WaveVolume.h"
 #include "settings/RegistryAccess.h"
 #include "wstr.h"
@@ -191,6 +193,7 @@ int MainFrame::StartUp() {
     if (m_app) {
         return 1;
     }
+    CreateGlobalSpeaker();
     m_app.reset(new (std::nothrow) NaviApp(m_instance, m_hWnd));
     if (!m_app) {
         return 0;
@@ -241,6 +244,7 @@ int MainFrame::StartUp() {
     }
     SetTimer(m_hWnd, kTimerDayNight, 300000, nullptr);
     UpdateWindow(m_hWnd);
+    SpeakGreeting();
     return 1;
 }
 
@@ -268,6 +272,10 @@ void MainFrame::SetRunMode(int mode, int useDefaultView, int centreOnCar) {
     }
     NaviApp& app = *m_app;
     RegistryKey registry;
+    // Speech of the view being left ends with it; the start menu's map view, asked for again
+    // right after start-up, is no change and leaves the greeting be.
+    TtsSpeaker* speaker = GlobalSpeaker();
+    if (speaker != nullptr && app.m_runMode != mode) speaker->Stop();
     app.SaveView(app.m_runMode);
     app.m_runMode = static_cast<BYTE>(mode);
     WriteRegDword(registry, kInitKeyPath, u"InitRunMode", static_cast<DWORD>(mode));
@@ -474,6 +482,7 @@ void MainFrame::OnDestroy() {
         UnregisterHotKey(m_hWnd, m_voiceKey);
         m_hotKeyRegistered = false;
     }
+    DeleteGlobalSpeaker();
     m_menuBar.Destroy();
     FreeResourceLibrary();
     ClearWakeUpRegistration();

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -108,7 +109,12 @@ bool StartDisplay(DisplayBackend backend, int width, int height, int scale) {
     auto& d = Display();
     std::unique_ptr<Backend> chosen;
     if (backend == DisplayBackend::Sdl) chosen = std::make_unique<SdlBackend>();
-    else chosen = std::make_unique<HeadlessBackend>();
+    else {
+        chosen = std::make_unique<HeadlessBackend>();
+        // Without a desktop no one listens: sound goes to SDL's silent driver unless
+        // SDL_AUDIODRIVER asks for another (tests use the disk driver to read what played).
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
     const bool opened = chosen->Open(width, height, scale);
     HBITMAP old = nullptr;
     {
