@@ -44,34 +44,32 @@ protected:
 };
 
 TEST_F(RouteSimulationMapTest, TrackRunsFromTheStartFootPointToTheEndFootPoint) {
-    ASSERT_EQ(m_manager.SetStart(kX0 + 250, kY0 + 20, 0, 0, u"Start"), 1);
-    ASSERT_EQ(m_manager.AddDestination(kX0 + 2750, kY0 + 20, 0, 0, u"End"), 1);
-    ASSERT_EQ(m_manager.Compute(), 1);
-    RouteSimulator simulator(m_manager);
-    simulator.BuildFromRoute();
-    std::vector<int32_t> xs;
-    for (int i = 0; i < simulator.Count(); ++i) {
-        const SimulatedFix& fix = simulator.Track()[i];
-        EXPECT_EQ(fix.y, kY0) << i;
-        EXPECT_EQ(fix.heading, i == 0 ? 0 : 270) << i;  // east after the first point
-        xs.push_back(fix.x);
+    struct Case {
+        int32_t startX;  // from kX0, on the bottom row of the grid
+        int32_t endX;
+        size_t points;
+    };
+    constexpr Case kCases[] = {{250, 2750, 7}, {1100, 1800, 3}};  // across three roads; on one road
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.startX);
+        ASSERT_EQ(m_manager.SetStart(kX0 + c.startX, kY0 + 20, 0, 0, u"Start"), 1);
+        ASSERT_EQ(m_manager.AddDestination(kX0 + c.endX, kY0 + 20, 0, 0, u"End"), 1);
+        ASSERT_EQ(m_manager.Compute(), 1);
+        RouteSimulator simulator(m_manager);
+        simulator.BuildFromRoute();
+        std::vector<int32_t> xs;
+        for (int i = 0; i < simulator.Count(); ++i) {
+            const SimulatedFix& fix = simulator.Track()[i];
+            EXPECT_EQ(fix.y, kY0) << i;
+            EXPECT_EQ(fix.heading, i == 0 ? 0 : 270) << i;  // east after the first point
+            xs.push_back(fix.x);
+        }
+        const ComputedRoute& route = m_manager.Route();
+        EXPECT_NEAR(route.start.footX, kX0 + c.startX, 5);
+        EXPECT_EQ(xs, Expected(route.start.footX, route.end.footX));
+        EXPECT_EQ(xs.size(), c.points);
+        m_manager.RemovePoint(1, 0);
     }
-    const ComputedRoute& route = m_manager.Route();
-    EXPECT_NEAR(route.start.footX, kX0 + 250, 5);
-    EXPECT_EQ(xs, Expected(route.start.footX, route.end.footX));
-}
-
-TEST_F(RouteSimulationMapTest, StartAndEndOnOneRoad) {
-    ASSERT_EQ(m_manager.SetStart(kX0 + 1100, kY0 + 20, 0, 0, u"Start"), 1);
-    ASSERT_EQ(m_manager.AddDestination(kX0 + 1800, kY0 + 20, 0, 0, u"End"), 1);
-    ASSERT_EQ(m_manager.Compute(), 1);
-    RouteSimulator simulator(m_manager);
-    simulator.BuildFromRoute();
-    std::vector<int32_t> xs;
-    for (int i = 0; i < simulator.Count(); ++i) xs.push_back(simulator.Track()[i].x);
-    const ComputedRoute& route = m_manager.Route();
-    EXPECT_EQ(xs, Expected(route.start.footX, route.end.footX));
-    EXPECT_EQ(xs.size(), 3u);
 }
 
 }  // namespace
