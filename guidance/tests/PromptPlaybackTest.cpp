@@ -32,7 +32,6 @@ TEST(PromptPlaybackTest, QueuedWavesFollowEachOtherOnTheDiskDriver) {
     platform::CloseAudioOutput();
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    ::setenv("SDL_DISKAUDIODELAY", "0", 1);
     for (int i = 0; i < 3; ++i) {
         const std::vector<int16_t> tone = Tone(300, 500.0 + 200 * i);
         ASSERT_TRUE(platform::WriteWaveFile(root.HostPath("p" + std::to_string(i) + ".wav"), tone.data(), tone.size(), kRate));

@@ -113,7 +113,6 @@ TEST_F(SoundTest, DiskDriverReceivesTheWaveSamples) {
     const std::string raw = m_root.HostPath("out.raw");
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    ::setenv("SDL_DISKAUDIODELAY", "0", 1);
     MakeWave("a.wav", 200);
     ASSERT_TRUE(sndPlaySoundW(u"\\a.wav", SND_SYNC));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
