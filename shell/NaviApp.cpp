@@ -86,6 +86,7 @@ NaviApp::NaviApp(HINSTANCE instance, HWND mainWindow) {
         m_instructions->SetTextLoader(LoadResString);
     }
     CreateParts(instance, mainWindow);
+    ConnectVoice();
     m_autoZoomAllowed = 1;
     m_renderer.SetupPerspective(ScreenWidth(), ScreenHeight());
     m_instance = instance;

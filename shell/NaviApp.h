@@ -13,7 +13,10 @@
 #include "display/MapRenderer.h"
 #include "display/ZoomControl.h"
 #include "guidance/GuidanceRecord.h"
+#include "guidance/GuidanceVoice.h"
+#include "guidance/GuidanceWarnings.h"
 #include "guidance/InstructionList.h"
+#include "guidance/PromptPlayer.h"
 #include "guidance/RouteManager.h"
 #include "guidance/RouteTracker.h"
 #include "places/MyBookFile.h"
@@ -236,7 +239,8 @@ public:
     // The main window's GPS timers (2044, 2045, 2047, 2049): true when the id was one of them.
     bool OnGpsTimer(UINT_PTR id);
 
-    // Voice output of the guidance chain.
+    // Voice output of the guidance chain. Speak: a prompt, or its sentence with "VoiceLang" 1;
+    // nothing while "PlaySound" is 0.
     void Speak(int prompt, const WCHAR* sentence);
     void PlayPrompt(int prompt);
     void PlayGuidancePrompt(uint8_t code);
@@ -324,6 +328,17 @@ public:
     BYTE m_busy = 0;
     BYTE m_quickMenuOpen = 0;
 
+    // Voice: the prompt player, what guidance says through it or the speech wrapper, and the
+    // latched warnings.
+    PromptPlayer m_prompts;
+    GuidanceVoice m_voice{m_prompts};
+    GuidanceWarnings m_warnings{[this](int prompt, const WCHAR* sentence) { Speak(prompt, sentence); }};
+    // Text-to-speech only.
+    void SpeakText(const WCHAR* sentence);
+    // The first "|"-separated part of the road's name, at most 31 characters; empty for none.
+    void RoadNameById(int32_t link, WCHAR* name, size_t capacity);
+    void SpeakManeuverSentence(BYTE maneuverCode, int32_t road, int32_t metres);
+
     // Stylus state.
     BYTE m_stylusAction = kStylusOnMap;
     LONG m_mapSubState = 0;   // 0 idle, 1 ready to pan, 2 panning; the grab offset while dragging the knob
@@ -339,6 +354,7 @@ public:
 
 private:
     void CreateParts(HINSTANCE instance, HWND mainWindow);
+    void ConnectVoice();
     // What the renderer draws from, as the parts stand now.
     RendererSources RendererParts();
     int OpenMapDatabase(const WCHAR* path);
