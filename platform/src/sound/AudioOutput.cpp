@@ -26,6 +26,19 @@ struct Output {
     uint32_t volume = 0x80008000u;
     std::function<void(const SoundEvent&)> recorder;
     std::mutex recorderMutex;
+
+    // The output is closed at exit, so that SDL's buffers are given back.
+    ~Output() { Close(); }
+    void Close();
+};
+
+// SDL keeps per-thread storage (its error text) for any thread that calls it; the player's and
+// the speech kit's threads are not SDL's, so each call gives it back before returning.
+struct SdlCall {
+    SdlCall() = default;
+    SdlCall(const SdlCall&) = delete;
+    SdlCall& operator=(const SdlCall&) = delete;
+    ~SdlCall() { SDL_TLSCleanup(); }
 };
 
 Output& State() {
@@ -70,9 +83,23 @@ void FreeChannel(int channel, Mix_Chunk*& chunk) {
     chunk = nullptr;
 }
 
+// With the output's lock held (or at exit).
+void Output::Close() {
+    if (open) {
+        FreeChannel(kWaveChannel, wave);
+        FreeChannel(kSpeechChannel, speech);
+        FreeChannel(kBeepChannel, beep);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    open = false;
+    tried = false;
+}
+
 }  // namespace
 
 unsigned long long PlayWaveFile(const std::string& hostPath) {
+    const SdlCall sdl;
     const unsigned long long duration = WaveFileDurationMs(hostPath);
     if (duration == 0) return 0;
     Output& s = State();
@@ -86,12 +113,14 @@ unsigned long long PlayWaveFile(const std::string& hostPath) {
 }
 
 void StopWave() {
+    const SdlCall sdl;
     Output& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.open) FreeChannel(kWaveChannel, s.wave);
 }
 
 unsigned long long PlaySpeech(std::vector<int16_t> samples) {
+    const SdlCall sdl;
     const unsigned long long duration = samples.size() * 1000ull / kSampleRate;
     Output& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -106,18 +135,21 @@ unsigned long long PlaySpeech(std::vector<int16_t> samples) {
 }
 
 void StopSpeech() {
+    const SdlCall sdl;
     Output& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.open) FreeChannel(kSpeechChannel, s.speech);
 }
 
 void PlayBeep() {
+    const SdlCall sdl;
     Output& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (EnsureOpen(s) && s.beep != nullptr) Mix_PlayChannel(kBeepChannel, s.beep, 0);
 }
 
 void ApplyVolume(uint32_t volume) {
+    const SdlCall sdl;
     Output& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.volume = volume;
@@ -147,17 +179,7 @@ void SetSoundRecorder(std::function<void(const SoundEvent&)> recorder) {
 void CloseAudioOutput() {
     audio::Output& s = audio::State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.open) {
-        audio::FreeChannel(audio::kWaveChannel, s.wave);
-        audio::FreeChannel(audio::kSpeechChannel, s.speech);
-        Mix_HaltChannel(-1);
-        if (s.beep != nullptr) Mix_FreeChunk(s.beep);
-        s.beep = nullptr;
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    s.open = false;
-    s.tried = false;
+    s.Close();
 }
 
 }  // namespace platform
