@@ -37,6 +37,7 @@ protected:
         });
     }
     void TearDown() override {
+        sndPlaySoundW(nullptr, 0);
         platform::SetSoundRecorder({});
         platform::UseFakeClock(false);
         platform::SetSpeechEngineAvailable(true);
@@ -62,6 +63,15 @@ TEST_F(SoundTest, WaveLengthComesFromItsHeaderAndData) {
     std::ofstream(m_root.HostPath("text.wav")) << "not a wave";
     EXPECT_EQ(platform::WaveFileDurationMs(m_root.HostPath("text.wav")), 0u);
     EXPECT_EQ(platform::WaveFileDurationMs(m_root.HostPath("missing.wav")), 0u);
+    // A header that claims 4 GB of samples lasts as long as the samples there are, and plays.
+    MakeWave("cut.wav", 200);
+    {
+        std::fstream file(m_root.HostPath("cut.wav"), std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(40);
+        file.write("\xF0\xFF\xFF\xFF", 4);
+    }
+    EXPECT_EQ(platform::WaveFileDurationMs(m_root.HostPath("cut.wav")), 200u);
+    EXPECT_TRUE(sndPlaySoundW(u"\\cut.wav", SND_ASYNC));
 }
 
 TEST_F(SoundTest, NoStopFailsWhileTheLastWaveLastsOnTheLayerClock) {

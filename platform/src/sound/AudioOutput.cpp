@@ -7,6 +7,8 @@
 #include <mutex>
 #include <utility>
 
+#include "sound/WaveParse.h"
+
 namespace platform::audio {
 namespace {
 
@@ -100,16 +102,18 @@ void Output::Close() {
 
 unsigned long long PlayWaveFile(const std::string& hostPath) {
     const SdlCall sdl;
-    const unsigned long long duration = WaveFileDurationMs(hostPath);
-    if (duration == 0) return 0;
+    ParsedWave wave;
+    if (!ParseWaveFile(hostPath, wave, true)) return 0;
+    // SDL reads an image whose sizes are true, never the file's own claims.
+    const std::vector<uint8_t> image = CleanWaveImage(wave);
     Output& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (EnsureOpen(s)) {
         FreeChannel(kWaveChannel, s.wave);
-        s.wave = Mix_LoadWAV(hostPath.c_str());
+        s.wave = Mix_LoadWAV_RW(SDL_RWFromConstMem(image.data(), int(image.size())), 1);
         if (s.wave != nullptr) Mix_PlayChannel(kWaveChannel, s.wave, 0);
     }
-    return duration;
+    return wave.durationMs;
 }
 
 void StopWave() {

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <vector>
 
 #include "PlatformHost.h"
 #include "mmsystem.h"
 #include "sound/AudioOutput.h"
+#include "sound/WaveParse.h"
 #include "winsync.h"
 #include "wintime.h"
 #include "winuser.h"
@@ -24,40 +26,78 @@ uint32_t LittleEndian32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+void PutLittleEndian32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
 }  // namespace
+
+namespace platform::audio {
+
+bool ParseWaveFile(const std::string& hostPath, ParsedWave& wave, bool withSamples) {
+    wave = ParsedWave{};
+    std::ifstream in(hostPath, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const uint64_t fileBytes = uint64_t(std::streamoff(in.tellg()));
+    if (fileBytes > kMaxWaveFileBytes) return false;
+    in.seekg(0);
+    unsigned char riff[12];
+    if (!in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0) {
+        return false;
+    }
+    uint64_t position = 12;
+    unsigned char header[8];
+    while (position + 8 <= fileBytes && in.read(reinterpret_cast<char*>(header), 8)) {
+        position += 8;
+        const uint64_t size = LittleEndian32(header + 4);
+        const uint64_t present = size < fileBytes - position ? size : fileBytes - position;
+        if (std::memcmp(header, "fmt ", 4) == 0 && wave.format.empty()) {
+            if (size < 16 || size > 64 || present < size) return false;
+            wave.format.resize(size_t(size));
+            if (!in.read(reinterpret_cast<char*>(wave.format.data()), std::streamsize(size))) return false;
+        } else if (std::memcmp(header, "data", 4) == 0) {
+            if (wave.format.empty()) return false;
+            const uint32_t byteRate = LittleEndian32(wave.format.data() + 8);
+            if (byteRate == 0) return false;
+            if (withSamples) {
+                wave.samples.resize(size_t(present));
+                if (!in.read(reinterpret_cast<char*>(wave.samples.data()), std::streamsize(present))) return false;
+            }
+            const unsigned long long ms = present * 1000ull / byteRate;
+            wave.durationMs = ms > 0 ? ms : (present > 0 ? 1 : 0);
+            return wave.durationMs > 0;
+        } else {
+            in.seekg(std::streamoff(present), std::ios::cur);
+        }
+        // Chunks are padded to an even length.
+        position += present + (size & 1);
+        in.seekg(std::streamoff(position));
+    }
+    return false;
+}
+
+std::vector<uint8_t> CleanWaveImage(const ParsedWave& wave) {
+    std::vector<uint8_t> image;
+    image.reserve(20 + wave.format.size() + 8 + wave.samples.size());
+    image.insert(image.end(), {'R', 'I', 'F', 'F'});
+    PutLittleEndian32(image, uint32_t(4 + 8 + wave.format.size() + 8 + wave.samples.size()));
+    image.insert(image.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutLittleEndian32(image, uint32_t(wave.format.size()));
+    image.insert(image.end(), wave.format.begin(), wave.format.end());
+    image.insert(image.end(), {'d', 'a', 't', 'a'});
+    PutLittleEndian32(image, uint32_t(wave.samples.size()));
+    image.insert(image.end(), wave.samples.begin(), wave.samples.end());
+    return image;
+}
+
+}  // namespace platform::audio
 
 namespace platform {
 
 unsigned long long WaveFileDurationMs(const std::string& hostPath) {
-    std::ifstream in(hostPath, std::ios::binary);
-    unsigned char riff[12];
-    if (!in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
-        std::memcmp(riff + 8, "WAVE", 4) != 0) {
-        return 0;
-    }
-    uint32_t byteRate = 0;
-    unsigned char header[8];
-    while (in.read(reinterpret_cast<char*>(header), 8)) {
-        const uint32_t size = LittleEndian32(header + 4);
-        if (std::memcmp(header, "fmt ", 4) == 0) {
-            unsigned char format[16];
-            if (size < 16 || !in.read(reinterpret_cast<char*>(format), 16)) return 0;
-            byteRate = LittleEndian32(format + 8);
-            in.seekg(std::streamoff(size - 16 + (size & 1)), std::ios::cur);
-        } else if (std::memcmp(header, "data", 4) == 0) {
-            if (byteRate == 0) return 0;
-            // A data size past the file's end counts only what is there.
-            const std::streamoff here = in.tellg();
-            in.seekg(0, std::ios::end);
-            const unsigned long long present = (unsigned long long)(in.tellg() - here);
-            const unsigned long long bytes = size < present ? size : present;
-            const unsigned long long ms = bytes * 1000ull / byteRate;
-            return ms > 0 ? ms : (bytes > 0 ? 1 : 0);
-        } else {
-            in.seekg(std::streamoff(size + (size & 1)), std::ios::cur);
-        }
-    }
-    return 0;
+    audio::ParsedWave wave;
+    return audio::ParseWaveFile(hostPath, wave, false) ? wave.durationMs : 0;
 }
 
 }  // namespace platform
