@@ -1,6 +1,7 @@
 // The application object's voice: prompts and sentences through the guidance voice, the road
 // names its sentences use.
 
+#include "display/TextFields.h"
 #include "engine/MapDatabase.h"
 #include "engine/SearchResult.h"
 #include "guidance/TtsSpeaker.h"
@@ -20,9 +21,8 @@ void NaviApp::RoadNameById(int32_t link, WCHAR* name, size_t capacity) {
     name[0] = 0;
     SearchResult road{};
     if (!m_map || link == -1 || m_map->LineInfo(link, &road) == 0) return;
-    const WCHAR* bar = WStrChr(road.name, u'|');
-    const size_t length = bar != nullptr ? size_t(bar - road.name) : WStrNLen(road.name, std::size(road.name));
-    WStrCopyN(name, capacity < 32 ? capacity : 32, road.name, length);
+    // The name's first field, at most 31 characters, always terminated.
+    GetFirstField(road.name, u'|', name, capacity - 1 < 31 ? capacity - 1 : 31);
 }
 
 void NaviApp::SpeakManeuverSentence(BYTE maneuverCode, int32_t road, int32_t metres) {
