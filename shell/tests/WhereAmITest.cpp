@@ -33,3 +33,38 @@ TEST(WhereAmITest, NavigationViewSaysWhatIsKnownOfTheCar) {
 }
 
 }  // namespace
+
+#include "display/ViewState.h"
+#include "engine/MapDatabase.h"
+#include "shell/MainFrame.h"
+#include "shell/tests/ProgramTestSupport.h"
+
+namespace {
+
+TEST(WhereAmIMapTest, TheRoadAtTheViewCentreIsNamedWithItsCountyAndTown) {
+    platform::ScopedDeviceRoot root;
+    ASSERT_TRUE(testsupport::PrepareRoot(root, testsupport::RootOptions{}));
+    {
+        MainFrame frame;
+        testsupport::StartHeadless();
+        ASSERT_EQ(frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW), 1);
+        platform::PumpMessagesFor(300);
+        NaviApp* app = frame.App();
+        ASSERT_NE(app, nullptr);
+        ASSERT_TRUE(app->HasMap());
+        MapDatabase& map = *app->m_map;
+        RoadSnap snap{};
+        ASSERT_EQ(map.SnapToRoad(app->m_view->CentreX(), app->m_view->CentreY(), 0, 0, &snap), 1);
+        app->ShowPoint(snap.footX, snap.footY);
+        const POINT centre = app->MapToScreen(POINT{snap.footX, snap.footY});
+        WCHAR sentence[kLocationSentenceChars];
+        MapLocationSentence(map, centre.x, centre.y, snap.footX, snap.footY, sentence, kLocationSentenceChars);
+        const std::string text = Utf16ToUtf8(sentence);
+        EXPECT_EQ(text.rfind("臺北市", 0), 0u) << text;
+        EXPECT_NE(text.find(" "), std::string::npos) << text;  // " 靠近" or " 國" and the road
+        DestroyWindow(frame.m_hWnd);
+    }
+    testsupport::StopHeadless();
+}
+
+}  // namespace
