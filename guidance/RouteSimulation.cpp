@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <numbers>
 
 #include "engine/MapDatabase.h"
 #include "engine/RoadGraph.h"
+#include "guidance/ManeuverClassifier.h"
 #include "guidance/RoadShape.h"
 #include "guidance/RouteManager.h"
 
@@ -20,23 +19,6 @@ double PlaneLength(MapPoint a, MapPoint b) {
 }
 
 }  // namespace
-
-uint16_t SimulationBearing(MapPoint from, MapPoint to) {
-    const int64_t dx = int64_t{to.x} - from.x;
-    const int64_t dy = int64_t{to.y} - from.y;
-    if (dx == 0) return dy >= 0 ? 0 : 180;
-    if (dy == 0) return dx > 0 ? 270 : 90;
-    const double g = std::acos(double(std::llabs(dy)) / std::sqrt(double(dx) * double(dx) + double(dy) * double(dy))) *
-                     180.0 / std::numbers::pi;
-    const int whole = int(g) + (g - std::floor(g) >= 0.5 ? 1 : 0);
-    int bearing = 0;
-    if (dx < 0) {
-        bearing = dy > 0 ? whole : 180 - whole;
-    } else {
-        bearing = dy > 0 ? 360 - whole : whole + 180;
-    }
-    return uint16_t(bearing % 360);
-}
 
 RouteSimulator::RouteSimulator(RouteManager& routes)
     : m_routes(routes), m_track(new SimulatedFix[kTrackSlots]()) {}
@@ -91,7 +73,7 @@ bool RouteSimulator::EmitPoint(int32_t x, int32_t y, Emit mode) {
 bool RouteSimulator::Resample(MapPoint start, MapPoint end, Emit mode) {
     const double length = PlaneLength(start, end);
     int64_t remaining = int64_t(length) + m_carried;
-    m_heading = SimulationBearing(start, end);
+    m_heading = uint16_t(SegmentBearing(end, start));
     if (m_count == 0 && EmitPoint(start.x, start.y, mode)) return true;
     double x = start.x;
     double y = start.y;

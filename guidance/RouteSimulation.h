@@ -86,6 +86,3 @@ private:
     std::array<RingPoint, kRingSize> m_ring{};
     int m_ringCount = 0;
 };
-
-// The direction from one map point to another, counter-clockwise from north (0 north, 90 west).
-uint16_t SimulationBearing(MapPoint from, MapPoint to);

@@ -73,7 +73,14 @@ TEST_F(RouteSimulationTest, HeadingsFollowTheSegments) {
                            {{kX + 10, kY + 10}, 315}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.heading);
-        EXPECT_EQ(SimulationBearing({kX, kY}, c.to), c.heading);
+        RouteManager routes;
+        RouteSimulator simulator(routes);
+        simulator.AddFix(kX, kY, 0);
+        // Long enough for one point on the segment, in its direction.
+        const MapPoint end{kX + (c.to.x - kX) * 1000, kY + (c.to.y - kY) * 1000};
+        simulator.Resample({kX, kY}, end, RouteSimulator::Emit::Track);
+        ASSERT_GE(simulator.Count(), 2);
+        EXPECT_EQ(simulator.Track()[1].heading, c.heading);
     }
 }
 
