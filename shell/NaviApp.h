@@ -18,6 +18,7 @@
 #include "guidance/InstructionList.h"
 #include "guidance/PromptPlayer.h"
 #include "guidance/RouteManager.h"
+#include "guidance/RouteSimulation.h"
 #include "guidance/RouteTracker.h"
 #include "places/MyBookFile.h"
 #include "places/MyPoiStore.h"
@@ -303,8 +304,8 @@ public:
     void KeepPositionAsPlace();
 
     // Route simulation: the simulator's state; the step runs on timer 2049.
-    int SimulationRunning() const { return m_simulating ? 1 : 0; }
-    // 1 when a simulation was started (a route exists).
+    int SimulationRunning() const { return m_simulator ? 1 : 0; }
+    // 1 when a simulation was started (a route exists and its track holds fixes).
     int StartSimulation();
     void StopSimulation();
 
@@ -338,6 +339,11 @@ public:
     // The first "|"-separated part of the road's name, at most 31 characters; empty for none.
     void RoadNameById(int32_t link, WCHAR* name, size_t capacity);
     void SpeakManeuverSentence(BYTE maneuverCode, int32_t road, int32_t metres);
+
+    // The route simulation, played on timer 2049 while it exists.
+    std::unique_ptr<RouteSimulator> m_simulator;
+    // One record of the track as the fix (timer 2049).
+    void StepRouteSimulation();
 
     // Stylus state.
     BYTE m_stylusAction = kStylusOnMap;
@@ -384,7 +390,6 @@ private:
     bool m_snapFailureShown = false;  // during a compute
     // The power requirement on the backlight while one is held.
     HANDLE m_powerRequirement = nullptr;
-    bool m_simulating = false;
     bool m_balloonShown = false;
     static constexpr int kBalloonChars = 512;
     WCHAR m_balloonText[kBalloonChars] = {};

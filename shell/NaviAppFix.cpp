@@ -59,8 +59,13 @@ void NaviApp::PollGpsFix(int simulate) {
     if (m_quickMenuOpen || m_busy || !m_gps || m_runMode != kRunNavigationView) {
         return;
     }
+    if (m_simulator) {
+        // While a simulation runs, only its timer moves the car.
+        if (simulate != 0) StepRouteSimulation();
+        return;
+    }
     if (simulate != 0) {
-        return;  // no route simulation in this build: timer 2049 is never started
+        return;
     }
     DWORD tick = m_lastFixTick;
     GpsSampleSlot slot{};
@@ -231,7 +236,7 @@ void NaviApp::MatchFixAndAlert(FixRecord& fix) {
     }
 
     if (playSound) {
-        if (matched && m_map && m_map->IsRoadClass(fix.roadClass)) {
+        if (matched && m_map && m_map->IsRoadClass(fix.roadClass) && !m_simulator) {
             CheckSpeedLimit(fix.speed, fix.roadClass);
         }
         if (fix.x != 0 || fix.y != 0) {
@@ -275,7 +280,7 @@ void NaviApp::UpdateGuidance(FixRecord& fix, const MatchRequest& match) {
         WStrCmp(m_guidance.pointName, kDestinationName) == 0) {
         m_routes.SetArrived(1);
         Speak(116, u"You have arrived at your destination, voice navigation ends");
-        PostMessageW(m_mainWindow, WM_COMMAND, kCmdPickNextDestination, 0);
+        if (!m_simulator) PostMessageW(m_mainWindow, WM_COMMAND, kCmdPickNextDestination, 0);
     }
     fix.remainingDistance = std::max<int32_t>(remaining, 0);
     AutoZoomToward(ZoomLevelForManeuver(int(m_guidance.distance), match.road.featureClass));
