@@ -165,7 +165,7 @@ void NaviApp::SetClockFromGps(const SYSTEMTIME& utc) {
 }
 
 bool NaviApp::OnGpsTimer(UINT_PTR id) {
-    if (id != kTimerGpsRead && id != kTimerGpsWatch && id != kTimerTrackReplay && id != kTimerSimulation) {
+    if (id != kTimerGpsRead && id != kTimerGpsWatch && id != kTimerTrackReplay) {
         return false;
     }
     if (m_runMode != kRunNavigationView) {
@@ -181,8 +181,6 @@ bool NaviApp::OnGpsTimer(UINT_PTR id) {
         if (GetForegroundWindow() == m_mainWindow) {
             SHFullScreen(m_mainWindow, SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON);
         }
-    } else if (id == kTimerSimulation) {
-        PollGpsFix(1);
     } else if (id == kTimerGpsWatch) {
         GpsWatchdog();
     } else {
