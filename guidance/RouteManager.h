@@ -71,6 +71,9 @@ public:
     int SnapToRoad(int32_t x, int32_t y, int32_t directionX, int32_t directionY, RoadSnap* snap);
     int SetStart(int32_t x, int32_t y, int32_t directionX, int32_t directionY, const WCHAR* name);
     int AddDestination(int32_t x, int32_t y, int32_t directionX, int32_t directionY, const WCHAR* name);
+    // A point picked on a screen has no direction of travel.
+    int SetStart(int32_t x, int32_t y, const WCHAR* name) { return SetStart(x, y, 0, 0, name); }
+    int AddDestination(int32_t x, int32_t y, const WCHAR* name) { return AddDestination(x, y, 0, 0, name); }
     void RemovePoint(int isDestination, int index);
     void SwapDestinations(int a, int b);
     int FindPointNear(int isDestination, int32_t x, int32_t y, int32_t distance) const;
