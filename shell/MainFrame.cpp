@@ -8,6 +8,7 @@
 #include "display/ViewState.h"
 #include "gps/GpsManager.h"
 #include "guidance/TtsSpeaker.h"
+#include "shell/FindSheet.h"
 #include "shell/GpsStatusSheet.h"
 #include "shell/InstanceLink.h"
 #include "shell/MapFileFinder.h"
@@ -478,6 +479,7 @@ void MainFrame::OnDestroy() {
         m_app->CloseMap();
         m_app.reset();
     }
+    DestroyFindPages();
     if (m_hotKeyRegistered) {
         UnregisterHotKey(m_hWnd, m_voiceKey);
         m_hotKeyRegistered = false;

@@ -1,0 +1,20 @@
+#pragma once
+// The Find sheet: up to nine search pages over the places context of the window that opened
+// it. Shown modally; a chosen result goes back to the main window as a point to show (posted
+// before the sheet closes, so it is handled while the sheet still exists) or becomes the
+// destination.
+
+#include "places/PlacesContext.h"
+#include "windows.h"
+
+class NaviApp;
+struct FindPages;
+
+inline constexpr BYTE kNoStartCategory = 255;
+
+// 1 when closed with Done, 0 cancelled, -1 when it could not be shown.
+INT_PTR ShowFindSheet(HINSTANCE resources, HWND owner, PlacesContext* context, NaviApp* app, BYTE startCategory);
+void CreateFindPages();
+void DestroyFindPages();
+// The page objects while they exist (tests read them).
+FindPages* GetFindPages();
