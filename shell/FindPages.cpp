@@ -184,7 +184,7 @@ void ResultPage::ChooseRow(SearchResult* row) {
     CloseSheet();
 }
 
-void ResultPage::Choose() { ChooseRow(m_list.SelectedRow()); }
+void ResultPage::Choose() { ChooseRow(m_shown->SelectedRow()); }
 
 void ResultPage::OnCommand(int id, int code, HWND control) {
     (void)code, (void)control;
@@ -217,7 +217,7 @@ void ResultPage::OnCommand(int id, int code, HWND control) {
 
 LRESULT ResultPage::OnNotify(NMHDR* header) {
     ResultListView* list = nullptr;
-    if (header->hwndFrom == m_list.m_hWnd) list = &m_list;
+    if (header->hwndFrom == m_shown->m_hWnd) list = m_shown;
     if (list == nullptr) return 0;
     switch (header->code) {
     case LVN_GETDISPINFOW: {

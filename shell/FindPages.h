@@ -102,7 +102,7 @@ public:
     // The text a list asks for; pages answer their own columns.
     virtual void RowText(ResultListView& list, SearchResult& row, int column, WCHAR* text, size_t capacity);
     // The row a menu command acts on.
-    virtual SearchResult* CommandRow() { return m_list.SelectedRow(); }
+    virtual SearchResult* CommandRow() { return m_shown->SelectedRow(); }
     virtual void Choose();
     virtual void OnActivateRow(ResultListView& list) { (void)list; }
     // The submenu of menu 223 for a tap-and-hold on this list; -1 none.
@@ -119,6 +119,8 @@ public:
 
     SearchResultBuffer m_buffer;
     ResultListView m_list;
+    // The list the page shows its buffer in (the nearby page has a list of its own kind).
+    ResultListView* m_shown = &m_list;
     WCHAR m_lastText[kTextChars] = {};
     CopyPasteEditSubclass m_edit;
     HCURSOR m_previousCursor = nullptr;

@@ -274,7 +274,7 @@ void NearbyPage::OnInit() {
     InitFullScreen();
     m_category.Fill(Item(1083), Map(), 1);
     m_nearbyList.Attach(Item(kListId), Map());
-    m_list.m_hWnd = nullptr;
+    m_shown = &m_nearbyList;
     SetShowButtonForRoute();
     m_radius.Fill(Item(1057));
     m_radius.SetCurSel(1);
@@ -289,10 +289,6 @@ void NearbyPage::OnCommand(int id, int code, HWND control) {
             const POINT centre = ContextCentre(m_context);
             Search(kNearbyRadii[static_cast<size_t>(radius)], centre.x, centre.y);
         }
-        return;
-    }
-    if (id == kShowButton || id == kCmdChooseResult) {
-        ChooseRow(m_nearbyList.SelectedRow());
         return;
     }
     ResultPage::OnCommand(id, code, control);

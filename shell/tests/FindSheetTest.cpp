@@ -269,7 +269,11 @@ TEST_F(FindSheetTest, ACategoryAroundTheCarAndAPositionInDegreesMinutesSeconds) 
         ASSERT_GT(Rows(around, 1010), 0);
         EXPECT_EQ(pages->categoryAround.m_resultView, 1);
         HWND nearby = Show(sheet, pages->nearby);
-        EXPECT_GE(Rows(nearby, 1006), 0);
+        SendMessageW(GetDlgItem(nearby, 1057), CB_SETCURSEL, 6, 0);
+        SendMessageW(nearby, WM_COMMAND, MAKEWPARAM(1057, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(nearby, 1057)));
+        ASSERT_GT(Rows(nearby, 1006), 0);
+        EXPECT_FALSE(RowText(nearby, 1006, 0, 1).empty());
+        EXPECT_FALSE(RowText(nearby, 1006, 0, 2).empty());
         HWND coordinates = Show(sheet, pages->coordinates);
         ASSERT_NE(coordinates, nullptr);
         // Degrees, minutes and seconds rewrite the decimal fields.
@@ -468,7 +472,7 @@ TEST_F(FindSheetTest, PicturesOfEveryPageOnEveryShape) {
             Screenshot("coordinates" + suffix);
             page = Show(sheet, pages->keyword);
             SendMessageW(GetDlgItem(page, 1005), CB_SETCURSEL, 1, 0);
-            Type(page, 1007, u"忠孝 復興");
+            Type(page, 1007, u"忠孝 東路");
             TapControl(page, 1011);
             TapRow(page, 1006, 0);
             Screenshot("keyword" + suffix);
