@@ -44,6 +44,21 @@ int CALLBACK CompareItems(LPARAM first, LPARAM second, LPARAM parameter) {
 
 }  // namespace
 
+void UseImageLists(ListViewWrapper& list, int withLarge) {
+    // The lists outlive the page's windows: made once, handed to each new window.
+    if (list.m_smallImages == nullptr) {
+        list.SetSmallImageList(GetExeInstance(), 154, kIconCount, 12, 12);
+    } else {
+        SendMessageW(list.m_hWnd, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(list.m_smallImages));
+    }
+    if (withLarge == 0) return;
+    if (list.m_normalImages == nullptr) {
+        list.SetNormalImageList(GetExeInstance(), 155, kIconCount, 24, 24);
+    } else {
+        SendMessageW(list.m_hWnd, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(list.m_normalImages));
+    }
+}
+
 int ComboSelection(HWND combo) {
     return combo != nullptr ? static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)) : -1;
 }
@@ -154,7 +169,7 @@ void ResultListView::Attach(HWND list, MapDatabase* map, int nameOnly) {
     m_map = map;
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  LVS_EX_TRACKSELECT | LVS_EX_FULLROWSELECT | LVS_EX_ONECLICKACTIVATE);
-    if (m_smallImages == nullptr) SetSmallImageList(GetExeInstance(), 154, kIconCount, 12, 12);
+    UseImageLists(*this, 0);
     while (SendMessageW(list, LVM_DELETECOLUMN, 0, 0) != 0) {
     }
     WCHAR title[32] = {};

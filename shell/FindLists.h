@@ -22,6 +22,9 @@ inline constexpr UINT kStringSetDestination = 40062;
 inline constexpr UINT kStringColumnDistance = 40202;
 inline constexpr UINT kStringNothingAround = 40250;
 
+// The result icons (12 by 12, and with `withLarge` 24 by 24) for the list's window.
+void UseImageLists(ListViewWrapper& list, int withLarge);
+
 // The selected item's index, -1 without one.
 int ComboSelection(HWND combo);
 

@@ -253,6 +253,7 @@ public:
 
 class CategoryAroundPage : public ResultPage {
 public:
+    ~CategoryAroundPage() override;
     void OnInit() override;
     void OnCommand(int id, int code, HWND control) override;
     LRESULT OnNotify(NMHDR* header) override;

@@ -372,10 +372,7 @@ void CategoryAroundPage::OnInit() {
     InitFullScreen();
     if (m_icons == nullptr) m_icons = LoadExeBitmap(155);
     m_categories.m_hWnd = Item(kListId);
-    if (m_categories.m_normalImages == nullptr) {
-        m_categories.SetNormalImageList(GetExeInstance(), 155, 60, 24, 24);
-        m_categories.SetSmallImageList(GetExeInstance(), 154, 60, 12, 12);
-    }
+    UseImageLists(m_categories, 1);
     SendMessageW(m_categories.m_hWnd, LVM_DELETEALLITEMS, 0, 0);
     while (SendMessageW(m_categories.m_hWnd, LVM_DELETECOLUMN, 0, 0) != 0) {
     }
@@ -549,6 +546,11 @@ void CategoryAroundPage::DrawRow(const DRAWITEMSTRUCT& item) {
 
 void CategoryAroundPage::OnPaint(HDC dc) {
     if (m_resultView == 0) DrawCentre(m_context, dc);
+}
+
+CategoryAroundPage::~CategoryAroundPage() {
+    // The wrapper lets go of the small list only.
+    if (m_categories.m_normalImages != nullptr) ImageList_Destroy(m_categories.m_normalImages);
 }
 
 void CategoryAroundPage::OnDestroy() {
