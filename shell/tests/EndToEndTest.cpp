@@ -1,7 +1,11 @@
 // The stylus alone, through the device's touch screen: tap and hold on the map, set the point as
-// destination, have the route computed, start the simulation and land in the navigation view.
+// destination, have the route computed, start the simulation and watch the car drive it in the
+// navigation view.
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include "PlatformHost.h"
 #include "display/ViewState.h"
@@ -105,6 +109,22 @@ TEST_F(EndToEndTest, HoldSetAsDestinationRouteAndSimulate) {
     platform::PumpMessagesFor(1500);
     EXPECT_EQ(app.SimulationRunning(), 1) << "stepped by its timer";
     EXPECT_GT(InkedPixels(0, 280), 100) << "the navigation view is drawn over the whole screen";
+
+    // The car drives the route: its fix moves on, and the drawn view follows it.
+    const FixRecord before = app.m_fix;
+    std::vector<COLORREF> earlier;
+    for (int y = 0; y < 280; y += 4) {
+        for (int x = 0; x < 240; x += 4) earlier.push_back(platform::ScreenPixel(x, y));
+    }
+    platform::PumpMessagesFor(5000);
+    EXPECT_EQ(before.source, 64) << "a simulated fix";
+    EXPECT_NE(std::make_pair(app.m_fix.x, app.m_fix.y), std::make_pair(before.x, before.y)) << "the car moved";
+    int changed = 0;
+    size_t i = 0;
+    for (int y = 0; y < 280; y += 4) {
+        for (int x = 0; x < 240; x += 4) changed += platform::ScreenPixel(x, y) != earlier[i++];
+    }
+    EXPECT_GT(changed, 50) << "the view was drawn again around the moving car";
 }
 
 }  // namespace
