@@ -69,31 +69,42 @@ Interval DiscRow(double cx, double cy, double r, double y) {
     return {cx - half, cx + half};
 }
 
-// The part of row y within distance r of the infinite band along the segment, between the
-// perpendiculars at its ends.
-Interval BandRow(double ax, double ay, double bx, double by, double r, double y) {
-    const double dx = bx - ax, dy = by - ay;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    if (length == 0.0) return {};
-    Interval range{-1e300, 1e300};
-    auto limit = [&](double coefficient, double constant, double low, double high) {
-        // low <= coefficient * x + constant <= high
-        if (coefficient == 0.0) {
-            if (constant < low - kEdge || constant > high + kEdge) range = {};
-            return;
-        }
-        double a = (low - constant) / coefficient, b = (high - constant) / coefficient;
-        if (a > b) std::swap(a, b);
-        range.lo = std::max(range.lo, a);
-        range.hi = std::min(range.hi, b);
-    };
-    // Perpendicular distance: |dx (y - ay) - dy (x - ax)| <= r L.
-    limit(-dy, dx * (y - ay) + dy * ax, -r * length, r * length);
-    if (range.Empty()) return {};
-    // Projection onto the segment within [0, L^2].
-    limit(dx, dy * (y - ay) - dx * ax, 0.0, length * length);
-    return range;
-}
+// The band along a segment within distance r of it, between the perpendiculars at its ends. The
+// terms that do not depend on the row are worked out once per segment.
+struct Band {
+    double ax, ay, dx, dy, reach, lengthSquared;
+    bool empty;
+    Band(double ax_, double ay_, double bx, double by, double r)
+        : ax(ax_), ay(ay_), dx(bx - ax_), dy(by - ay_) {
+        const double length = std::sqrt(dx * dx + dy * dy);
+        empty = length == 0.0;
+        reach = r * length;
+        lengthSquared = length * length;
+    }
+
+    // The part of row y inside the band.
+    Interval Row(double y) const {
+        if (empty) return {};
+        Interval range{-1e300, 1e300};
+        auto limit = [&](double coefficient, double constant, double low, double high) {
+            // low <= coefficient * x + constant <= high
+            if (coefficient == 0.0) {
+                if (constant < low - kEdge || constant > high + kEdge) range = {};
+                return;
+            }
+            double a = (low - constant) / coefficient, b = (high - constant) / coefficient;
+            if (a > b) std::swap(a, b);
+            range.lo = std::max(range.lo, a);
+            range.hi = std::min(range.hi, b);
+        };
+        // Perpendicular distance: |dx (y - ay) - dy (x - ax)| <= r L.
+        limit(-dy, dx * (y - ay) + dy * ax, -reach, reach);
+        if (range.Empty()) return {};
+        // Projection onto the segment within [0, L^2].
+        limit(dx, dy * (y - ay) - dx * ax, 0.0, lengthSquared);
+        return range;
+    }
+};
 
 void PaintInterval(DeviceContext& dc, int y, const Interval& interval, const Ink& ink) {
     if (interval.Empty()) return;
@@ -165,10 +176,11 @@ void RasterWideLine(DeviceContext& dc, POINT a, POINT b, int width, const Ink& i
     const double ax = a.x + shift, ay = a.y + shift, bx = b.x + shift, by = b.y + shift;
     const double top = std::max(std::ceil(std::min(ay, by) - r - kEdge), double(box.top));
     const double bottom = std::min(std::floor(std::max(ay, by) + r + kEdge), double(box.bottom - 1));
+    const Band band(ax, ay, bx, by, r);
     for (double y = top; y <= bottom; y += 1.0) {
         Interval row = DiscRow(ax, ay, r, y);
         row.Hull(DiscRow(bx, by, r, y));
-        row.Hull(BandRow(ax, ay, bx, by, r, y));
+        row.Hull(band.Row(y));
         if (row.Empty()) continue;
         row.lo = std::max(row.lo, double(box.left) - 1.0);
         row.hi = std::min(row.hi, double(box.right));
