@@ -31,10 +31,17 @@ void Span24(BYTE* row, int x0, int x1, std::uint32_t andMask, std::uint32_t xorM
             std::memset(p, b, size_t(x1 - x0) * 3);
             return;
         }
-        // Four pixels are three whole 32-bit words: store them twelve bytes at a time.
-        const BYTE quad[12] = {b, g, r, b, g, r, b, g, r, b, g, r};
+        // Eight pixels are three whole 64-bit words and four pixels three 32-bit words: spans are
+        // stored 24 bytes at a time, what is left twelve bytes at a time.
+        std::uint64_t words[3];
+        const std::uint64_t pixel = std::uint64_t(xorMask & 0xFFFFFF);
+        const std::uint64_t stream = pixel | (pixel << 24) | (pixel << 48);  // bytes 0-7
+        words[0] = stream;
+        words[1] = (stream >> 16) | (pixel << 32) | (std::uint64_t(BYTE(pixel)) << 56);
+        words[2] = (stream >> 8) | (std::uint64_t(BYTE(pixel >> 16)) << 56);
         int x = x0;
-        for (; x + 4 <= x1; x += 4, p += 12) std::memcpy(p, quad, 12);
+        for (; x + 8 <= x1; x += 8, p += 24) std::memcpy(p, words, 24);
+        for (; x + 4 <= x1; x += 4, p += 12) std::memcpy(p, words, 12);
         for (; x < x1; ++x, p += 3) {
             p[0] = b;
             p[1] = g;
