@@ -287,3 +287,22 @@ TEST(GdiDrawTest, HugeCoordinatesAreClippedWithoutWalkingThem) {
     EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
     EXPECT_EQ(bits, nullptr);
 }
+
+// Solid 24-bit fills are stored several pixels at a time: every start and length must still
+// colour exactly its own pixels, with every colour byte in its place.
+TEST(GdiDrawTest, SolidFillsOfEveryStartAndLengthColourExactlyTheirPixels) {
+    const COLORREF colour = RGB(0x12, 0x34, 0x56), background = RGB(0xA0, 0xB0, 0xC0);
+    GdiTestCanvas canvas(40, 1, background);
+    HBRUSH brush = CreateSolidBrush(colour);
+    for (int start = 0; start < 4; ++start) {
+        for (int length = 1; length <= 34; ++length) {
+            canvas.Clear(background);
+            RECT span{start, 0, start + length, 1};
+            FillRect(canvas.dc, &span, brush);
+            for (int x = 0; x < canvas.width; ++x)
+                ASSERT_EQ(canvas.At(x, 0), x >= start && x < start + length ? colour : background)
+                    << "start " << start << " length " << length << " x " << x;
+        }
+    }
+    DeleteObject(brush);
+}
