@@ -171,7 +171,11 @@ public:
                                                              float(RoadGraph::LinkLength(l.lengthAndClass)), l.linkId)));
             }
         }
-        m_graph = Graph(m_links.size() + 1);
+        // Built in place: assigning a fresh graph copies it, and the copy trips GCC's
+        // maybe-uninitialized warning inside Boost.
+        for (size_t v = 0; v < m_links.size() + 1; ++v) {
+            boost::add_vertex(m_graph);
+        }
         for (size_t e = 0; e < m_links.size(); ++e) {
             const Link& in = m_links[e];
             if (in.to < 0 || in.to >= m_nodeCount) {

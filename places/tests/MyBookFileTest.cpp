@@ -183,7 +183,9 @@ TEST_F(MyBookFileTest, DetailsReadAndDamagedSizesRefused) {
         EXPECT_EQ(detail.mapIcon.bitmap != nullptr, c.icon);
         EXPECT_EQ(detail.picture.bitmap != nullptr, c.picture);
         EXPECT_EQ(std::u16string(detail.texts.description, WStrNLen(detail.texts.description, 512)), c.description);
-        if (c.icon) EXPECT_EQ(detail.mapIcon.size, bitmap.size());
+        if (c.icon) {
+            EXPECT_EQ(detail.mapIcon.size, bitmap.size());
+        }
         MyBookFile::FreeDetail(detail);
         EXPECT_EQ(detail.picture.bytes, nullptr);
         EXPECT_EQ(detail.texts.description[0], 0);
@@ -225,7 +227,7 @@ TEST(MyBookTextTest, LinesOfTheFieldsThatAreThereHeldToTheBuffer) {
 
 TEST_F(MyBookFileTest, PlaceBecomesMyPoiAndRecent) {
     MyPoiStore store;
-    store.SetPath(u"\NVRV7POI.dat");
+    store.SetPath(u"\\NVRV7POI.dat");
     RecentDestinationList recent;
     MyBookEntry entry{};
     entry.x = 121500000;

@@ -82,7 +82,9 @@ protected:
             const MyPoiEntry& e = s.At(0)->entry;
             EXPECT_EQ(e.name[63], 0);
             EXPECT_EQ(e.note[63], 0);
-            if (c.name) EXPECT_EQ(std::u16string(e.name), c.name);
+            if (c.name) {
+                EXPECT_EQ(std::u16string(e.name), c.name);
+            }
         }
     }
 

@@ -61,7 +61,9 @@ struct Shape {
 class FindSheetTest : public ::testing::Test {
 protected:
     void Start(int width = 240, int height = 320, const WCHAR* mapPath = kMapPath) {
-        if (!prepared) ASSERT_TRUE(testsupport::PrepareRoot(root, testsupport::RootOptions{}));
+        if (!prepared) {
+            ASSERT_TRUE(testsupport::PrepareRoot(root, testsupport::RootOptions{}));
+        }
         prepared = true;
         testsupport::StartHeadless(width, height);
         ReloadResourceLibrary();
