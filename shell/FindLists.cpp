@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int kIconCount = 60;
-constexpr int kMaxPresentCounties = 256;
 constexpr int kCityComboCounties = 50;
 constexpr size_t kRowTextChars = 128;
 

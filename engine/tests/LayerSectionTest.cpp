@@ -129,7 +129,7 @@ TEST_F(LayerSectionTest, NameIndexWidensAt65535Records) {
         WCHAR name[64];
         table->ReadName(static_cast<int>(count) - 1, name);
         EXPECT_EQ(std::u16string(name), u"N" + Utf8ToUtf16(std::to_string(2000000 - (count - 1))));
-        EXPECT_EQ(table->FindNamePrefix(u"n" + 0), 0);
+        EXPECT_EQ(table->FindNamePrefix(u"n"), 0);
     }
 }
 

@@ -10,7 +10,6 @@ namespace bitmapgen {
 
 namespace {
 
-constexpr Colour kWhite{255, 255, 255};
 constexpr Colour kBlack{0, 0, 0};
 constexpr Colour kEdge{90, 90, 90};
 constexpr Colour kPointerFill{210, 210, 210};   // near the balloon's lightened background
