@@ -155,6 +155,7 @@ RendererSources NaviApp::RendererParts() {
     sources.routes = &m_routes;
     sources.gps = m_gps.get();
     sources.zoom = &m_zoom;
+    sources.fix = &m_fix;
     return sources;
 }
 
@@ -507,10 +508,45 @@ void NaviApp::DrawNavigationMap() {
         m_renderer.ComposeMap3D();
         return;
     }
-    // The route list and the compass screen come with the navigation display; until then they
-    // show the plan view.
+    if (m_navViewMode == 2) {
+        m_renderer.DrawRouteListScreen();
+        RefreshItinerary();
+        return;
+    }
+    if (m_navViewMode == 3) {
+        m_renderer.DrawCompassScreen();
+        return;
+    }
     m_renderer.DrawBaseMap();
     m_renderer.ComposeMap(1, 1);
+}
+
+void NaviApp::RefreshItinerary() {
+    HWND list = m_itinerary.m_hWnd;
+    if (list == nullptr) {
+        return;
+    }
+    if (!m_routes.HasRoute() || !m_instructions) {
+        SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+        return;
+    }
+    InstructionList& instructions = *m_instructions;
+    if (instructions.m_rebuild != 0) {
+        instructions.m_rebuild = 0;
+        instructions.Build(m_fix.matchedRoad);
+    } else {
+        const int before = instructions.Current();
+        instructions.Build(m_fix.matchedRoad);
+        if (instructions.Current() == before) {
+            return;
+        }
+    }
+    const int current = instructions.Current();
+    const int rows = current >= 0 ? instructions.Count() - current : instructions.Count();
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows > 0 ? rows : 0), 0);
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
 }
 
 void NaviApp::DrawNavView(int level) {
@@ -717,6 +753,9 @@ void NaviApp::PaintNavigationView(HDC dc) {
         const BitmapDc source(dc, m_renderer.m_composite.Get());
         BitBlt(memory.Dc(), 0, 0, m_view->ScreenWidth(), m_view->ScreenHeight(), source.Dc(), 0, 0, SRCCOPY);
     }
+    if (m_navViewMode <= 1) {
+        m_renderer.DrawNavigationPanels(memory.Dc(), &m_guidance, &m_crossing);
+    }
     m_zoom.DrawButtons(memory.Dc(), m_view->Level() >= m_view->MaximumLevel() - 1,
                        m_view->Level() == m_view->MinimumLevel());
     RECT client{};
@@ -750,6 +789,11 @@ void NaviApp::PaintMapFrame(HDC target) {
         m_zoom.DrawSlider(target);
     }
     m_zoom.DrawButtons(target, m_view->Level() >= m_view->MaximumLevel() - 1, m_view->Level() == m_view->MinimumLevel());
+    if (dragged != nullptr) {
+        m_renderer.DrawStatusBar(target, 3, m_zoom.m_dragLevel);
+    } else {
+        m_renderer.DrawStatusBar(target, 1, 0);
+    }
 }
 
 void NaviApp::SelectMapStyle() {

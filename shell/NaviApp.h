@@ -176,6 +176,8 @@ public:
     void DrawNavView(int level);
     // The map of the navigation display into the composite: the perspective view for display 1.
     void DrawNavigationMap();
+    // Rebuilds the instruction list for the car's road and refills the route list's rows.
+    void RefreshItinerary();
     void ShowPoint(LONG x, LONG y);
     void ShowPointNamed(const POINT* point, const WCHAR* name);
     // The navigation display: 2D map, route list, 3D map, round again; the compass returns to

@@ -25,9 +25,6 @@ constexpr UINT kTapAndHoldMenu = 220;
 constexpr int kImageButtonId = 1000;
 constexpr UINT kImageButtonPicture = 176;
 constexpr UINT kSecondImageButtonPicture = 177;
-// The route list's rows: the manoeuvre's 32 x 32 symbol at the left, the texts beside it.
-constexpr int kSymbolCell = 32;
-constexpr int kRowTextIndent = 36;
 
 // Appends `part` and CR LF while the text stays inside `capacity` characters (terminator
 // included); nothing of a part that does not fit whole.
@@ -318,54 +315,5 @@ void NaviApp::DrawItineraryRow(const DRAWITEMSTRUCT* item) {
     if (row == nullptr || row->kind == kStopRow) {
         return;
     }
-    // Line 1: the road and its place; line 2: its length and the length so far.
-    WCHAR place[RouteManager::kMaxNameChars + 1] = {};
-    if (m_map) {
-        JoinNames(m_map->CountyName(row->county), m_map->TownName(row->county, row->town), place, std::size(place));
-    }
-    WCHAR name[33] = {};
-    WStrCopyN(name, std::size(name), row->name, 31);
-    WCHAR first[80] = {};
-    WFormat(first, std::size(first), u"%s %s", name, place);
-    WCHAR length[24] = {};
-    WCHAR total[24] = {};
-    FormatDistance(m_registry, row->length, length, std::size(length), false);
-    FormatDistance(m_registry, row->cumulativeLength, total, std::size(total), false);
-    WCHAR second[56] = {};
-    WFormat(second, std::size(second), u"%s/%s", length, total);
-
-    HDC dc = item->hDC;
-    RECT area = item->rcItem;
-    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    RECT text = area;
-    OffsetRect(&text, kRowTextIndent, 0);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0, 0, 0));
-    {
-        const OwnedFont bold(CreatePointFont(dc, 10, 700));
-        const SelectedObject selected(dc, bold.Get());
-        RECT line = text;
-        line.top += 4;
-        DrawTextW(dc, first, -1, &line, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-    }
-    RECT line = text;
-    line.top += 4 + 15;
-    DrawTextW(dc, second, -1, &line, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-    if (row->maneuver != nullptr && row->maneuver->maneuverCode != 0) {
-        int symbol = ManeuverSymbolIndex(row->maneuver->maneuverCode);
-        if (symbol < 0) {
-            symbol = ManeuverSymbolCount();
-        }
-        const BitmapDc mask(dc, m_renderer.m_maneuverMask.Get());
-        const BitmapDc symbols(dc, m_renderer.m_maneuverSmall.Get());
-        if (mask.Dc() != nullptr && symbols.Dc() != nullptr) {
-            BitBlt(dc, area.left + 2, area.top + 2, kSymbolCell, kSymbolCell, mask.Dc(), 0, 0, SRCAND);
-            BitBlt(dc, area.left + 2, area.top + 2, kSymbolCell, kSymbolCell, symbols.Dc(), symbol * kSymbolCell, 0,
-                   SRCPAINT);
-        }
-    }
-    const OwnedPen pen(CreatePen(PS_SOLID, 1, RGB(180, 180, 180)));
-    const SelectedObject selected(dc, pen.Get());
-    MoveToEx(dc, area.left, area.bottom - 1, nullptr);
-    LineTo(dc, area.right, area.bottom - 1);
+    m_renderer.DrawRouteListRow(item->hDC, item->rcItem, *row);
 }
