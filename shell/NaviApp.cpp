@@ -105,6 +105,7 @@ void NaviApp::CreateBackBuffer() {
     HDC dc = GetDC(m_mainWindow);
     m_backBuffer = CreateCompatibleBitmap(dc, ScreenWidth(), ScreenHeight());
     ReleaseDC(m_mainWindow, dc);
+    m_balloon.SetFrame(m_backBuffer);
 }
 
 void NaviApp::CreateParts(HINSTANCE instance, HWND mainWindow) {
@@ -137,6 +138,7 @@ void NaviApp::CreateParts(HINSTANCE instance, HWND mainWindow) {
                                          0, 0, 0, 0, mainWindow,
                                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(kItineraryListId)), instance,
                                          nullptr);
+    m_balloon.Create(instance, mainWindow);
     if (m_itinerary.m_hWnd != nullptr) {
         SendMessageW(m_itinerary.m_hWnd, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
         SendMessageW(m_itinerary.m_hWnd, CCM_SETVERSION, 524, 0);
@@ -161,6 +163,7 @@ RendererSources NaviApp::RendererParts() {
 
 NaviApp::~NaviApp() {
     SaveView(m_runMode);
+    m_balloon.Destroy();
     if (m_backBuffer != nullptr) {
         DeleteObject(m_backBuffer);
         m_backBuffer = nullptr;
@@ -709,6 +712,7 @@ void NaviApp::Paint(HDC dc) {
         return;
     }
     PaintMapView(dc);
+    m_balloon.DrawPointer(m_mainWindow);
     // The state goes back to idle first: hiding the balloon repaints the window.
     switch (m_balloonState) {
         case kBalloonDescribeAnchor:

@@ -25,6 +25,7 @@
 #include "places/PlacesContext.h"
 #include "places/RecentDestinationList.h"
 #include "shell/ControlWrappers.h"
+#include "shell/PopupWnd.h"
 #include "settings/EncodedSettings.h"
 #include "settings/RegistryKey.h"
 #include "windows.h"
@@ -265,6 +266,7 @@ public:
     int FavouriteTextAt(int x, int y, WCHAR* buffer, int capacity);
     const WCHAR* BalloonText() const { return m_balloonText; }
     bool BalloonShown() const { return m_balloonShown; }
+    HWND BalloonWindow() const { return m_balloon.Window(); }
 
     // Preview: a dialog's small map borrows the view.
     void EnterPreviewMode(int width, int height, LONG x, LONG y);
@@ -393,6 +395,7 @@ private:
     // The power requirement on the backlight while one is held.
     HANDLE m_powerRequirement = nullptr;
     bool m_balloonShown = false;
+    PopupWnd m_balloon;
     static constexpr int kBalloonChars = 512;
     WCHAR m_balloonText[kBalloonChars] = {};
     WCHAR m_openFailureDetail[kOpenFailureDetailChars] = {};

@@ -173,10 +173,14 @@ void NaviApp::ShowInfoBalloon(int x, int y, const WCHAR* text, int repaint) {
         }
         m_balloonAnchor = POINT{x, y};
         m_balloonShown = true;
+        m_balloon.SetText(m_balloonText);
+        m_balloon.ShowAt(m_mainWindow, x, y);
         return;
     }
     m_balloonBusy = 1;
     m_balloonShown = false;
+    m_balloon.RestoreBackground(m_mainWindow);
+    m_balloon.MoveTo(0, 0, 0, 0);
     if (repaint) {
         InvalidateRect(m_mainWindow, nullptr, FALSE);
         UpdateWindow(m_mainWindow);

@@ -166,15 +166,29 @@ TEST_F(EndToEndTest, NavigationDisplaysOnEveryScreenShape) {
     const POINT target = RoadInUpperLeft(app);
     ASSERT_GE(target.x, 0);
     const POINT screen{target.x, target.y + kTaskBarHeight};
+    const std::filesystem::path folder = TARVOMA_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+
+    // The map view: a tap on the road opens the balloon with its name over the map, above the
+    // status strip.
+    platform::InjectStylusDown(screen.x, screen.y);
+    platform::InjectStylusUp(screen.x, screen.y);
+    platform::PumpMessagesFor(200);
+    ASSERT_TRUE(app.BalloonShown());
+    RECT balloon{};
+    GetWindowRect(app.BalloonWindow(), &balloon);
+    EXPECT_GT(balloon.right - balloon.left, 20) << "the balloon window is shown";
+    EXPECT_GT(balloon.bottom - balloon.top, 10);
+    EXPECT_TRUE(platform::SaveScreenshot((folder / "mapview-balloon.png").string()));
+    const int stripTop = 320 - 26 - 20;
+    EXPECT_GT(PixelsOverTheMap(app, RECT{0, stripTop + 1, 240, 320 - 26}), 240 * 20 / 4) << "the status strip";
+
     HoldAndChoose(screen, 40007);   // set as destination
     HoldAndChoose(screen, 42012);   // route
     ASSERT_EQ(app.m_routes.HasRoute(), 1);
     HoldAndChoose(screen, 42021);   // simulate
     ASSERT_EQ(app.m_runMode, kRunNavigationView);
     platform::PumpMessagesFor(1000);
-
-    const std::filesystem::path folder = TARVOMA_SCREENSHOT_DIR;
-    std::filesystem::create_directories(folder);
     struct Shape {
         const char* name;
         int width, height;
