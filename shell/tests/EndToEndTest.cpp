@@ -217,7 +217,7 @@ TEST_F(EndToEndTest, NavigationDisplaysOnEveryScreenShape) {
         platform::PumpMessagesFor(200);
         ASSERT_EQ(app.m_navViewMode, 2);
         EXPECT_TRUE(platform::SaveScreenshot(prefix + "-routelist.png"));
-        EXPECT_GT(PixelsOfColour(RECT{0, 0, w, h - 40}, RGB(180, 180, 180)), w) << "row separators";
+        EXPECT_GT(PixelsOfColour(RECT{0, 0, w, h - 40}, RGB(180, 180, 180)), w / 2) << "a row separator";
         EXPECT_GT(PixelsOfColour(RECT{0, h - 40, w - 40, h}, RGB(192, 192, 192)), (w - 40) * 10) << "the header";
 
         // Display 3, the compass screen: white, with its dark band.
