@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "PlatformDialogs.h"
 #include "shell/tests/ProgramTestSupport.h"
 #include "platform/tests/BuildKind.h"
 #include "display/DeviceHelpers.h"
@@ -352,8 +353,13 @@ TEST_F(ProgramTest, ASecondStartTellsTheFirstAndEnds) {
     SendMessageW(frame.m_hWnd, WM_COMMAND, kCmdNavigationView, 0);
     ASSERT_EQ(frame.App()->m_runMode, kRunNavigationView);
     const std::string program = std::string("'") + TARVOMA_PROGRAM + "' --headless --root '" + root.Path() + "'";
+    // Entering the navigation view armed the GPS start check: when it comes due after the wake-up
+    // has switched to the map view, the failed connect asks whether to navigate anyway: no.
+    platform::ScriptMessageBoxAnswers({IDNO});
     EXPECT_EQ(std::system((program + " AppRunAfterWakeup").c_str()), 0);
     for (int i = 0; i < 500 && frame.App()->m_runMode != kRunMapView; ++i) platform::PumpMessagesFor(20);
+    platform::PumpMessagesFor(200);
+    platform::ScriptMessageBoxAnswers({});
     EXPECT_EQ(frame.App()->m_runMode, kRunMapView) << "woken up: back to the map view";
     EXPECT_EQ(std::system(program.c_str()), 0);
     link.Stop();
