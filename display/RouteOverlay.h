@@ -78,7 +78,7 @@ void DrawCursorMark(MapRenderer& renderer, HDC dc);
 void DrawGpsPositionIcon(MapRenderer& renderer, HDC dc, int blink);
 
 // The stored points of a road (absolute, or offsets from its bounding-box centre) appended in
-// the direction that starts at N; nothing when neither end is N. The Part form stops once
+// the direction that starts at N; nothing when neither end is N. `AppendRoadGeometryPart` stops once
 // `metres` are covered, ending on the point at that distance.
 void AppendRoadGeometry(MapDatabase& database, ManeuverPath& path, MapPoint node, int32_t link);
 void AppendRoadGeometryPart(MapDatabase& database, ManeuverPath& path, MapPoint node, int32_t metres, int32_t link);
