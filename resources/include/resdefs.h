@@ -196,4 +196,11 @@
 #define IDD_MAP_LEGEND        201
 #define IDD_MAP_INFO          197
 
+/* The MyBook list, its place menu, its button pictures and the detail sheet's two pages. */
+#define IDD_MYBOOK_LIST       246
+#define IDD_MYBOOK_TEXT       247
+#define IDD_MYBOOK_PICTURE    251
+#define IDM_MYBOOK_PLACE      224
+#define IDB_MYBOOK_BUTTONS    208
+
 #endif

@@ -45,6 +45,8 @@ std::vector<Picture> GpsLibraryPictures();
 // The quick menus' picture buttons of the resource libraries (141 to 144, 160 to 171, 174 to
 // 177), the same for every screen shape.
 std::vector<Picture> QuickMenuPictures();
+// The MyBook list's picture buttons (208): four 54 x 43 cells, the same for every screen shape.
+std::vector<Picture> MyBookPictures();
 // The map-file icon of the map selection list (32 x 32).
 Image MapFilePicture();
 

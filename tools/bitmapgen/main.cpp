@@ -53,5 +53,9 @@ int main(int argc, char** argv) {
                                (std::string(argv[3]) + "/QuickMenuBitmaps.rc2").c_str(), "The quick menus' pictures")) {
         return 1;
     }
+    // So do the MyBook list's buttons, which its own script names.
+    if (argc >= 5 && !WriteSet(bitmapgen::MyBookPictures(), argv[3], nullptr, nullptr)) {
+        return 1;
+    }
     return 0;
 }
