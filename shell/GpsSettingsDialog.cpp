@@ -311,15 +311,7 @@ void GpsSettingsDialog::OnCommand(WORD id, WORD code) {
 
 void GpsSettingsDialog::DrawTrackButton(const DRAWITEMSTRUCT& item) {
     const int frame = item.CtlID == kSaveTrack ? 1 : item.CtlID == kOpenTrack ? 2 : 0;
-    DrawPicture(item.hDC, m_trackButtons, item.rcItem.left, item.rcItem.top, kTrackButtonWidth, kTrackButtonHeight,
-                frame * kTrackButtonWidth, RGB(255, 255, 255), nullptr);
-    if (item.itemState & ODS_SELECTED) {
-        const RECT& r = item.rcItem;
-        const POINT outline[] = {{r.left + 1, r.top + 1}, {r.left + 1, r.bottom - 2}, {r.right - 2, r.bottom - 2},
-                                 {r.right - 2, r.top + 1}, {r.left + 1, r.top + 1}};
-        SelectedObject pen(item.hDC, GetStockObject(BLACK_PEN));
-        Polyline(item.hDC, outline, 5);
-    }
+    DrawStripButton(item, m_trackButtons, frame * kTrackButtonWidth, kTrackButtonWidth, kTrackButtonHeight);
 }
 
 LRESULT GpsSettingsDialog::HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {

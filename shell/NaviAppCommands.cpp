@@ -95,7 +95,7 @@ void NaviApp::OpenFind(int fromMapView, BYTE selector) {
 void NaviApp::OpenMyBookList() {
     PlacesContext context = MakePlacesContext();
     context.FromMapView = 1;
-    RunMyBookList(m_mainWindow, context);
+    RunMyBookList(m_mainWindow, m_myBook, context);
 }
 
 void NaviApp::OpenRecent() {

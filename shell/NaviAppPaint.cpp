@@ -161,9 +161,6 @@ void NaviApp::ShowContextMenu(HWND window, int x, int y) {
     DestroyMenu(menu);
 }
 
-// A MyBook entry is opened by the stylus once the MyBook index is part of the application.
-int NaviApp::OpenItemAtStylus() { return 0; }
-
 // ---- Balloon ---------------------------------------------------------------------------------
 
 void NaviApp::ShowInfoBalloon(int x, int y, const WCHAR* text, int repaint) {

@@ -57,3 +57,16 @@ void DrawPicture(HDC dc, HBITMAP picture, int x, int y, int width, int height, i
         SetBkMode(dc, mode);
     }
 }
+
+void DrawStripButton(const DRAWITEMSTRUCT& item, HBITMAP strip, int cellX, int width, int height) {
+    // A button a pixel larger than its cell, as dialog units round it, shows white at that edge.
+    FillRect(item.hDC, &item.rcItem, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    DrawPicture(item.hDC, strip, item.rcItem.left, item.rcItem.top, width, height, cellX, RGB(255, 255, 255), nullptr);
+    if ((item.itemState & ODS_SELECTED) == 0) return;
+    const RECT& r = item.rcItem;
+    const POINT outline[] = {{r.left + 1, r.top + 1}, {r.left + 1, r.bottom - 2}, {r.right - 2, r.bottom - 2},
+                             {r.right - 2, r.top + 1}, {r.left + 1, r.top + 1}};
+    HGDIOBJ previous = SelectObject(item.hDC, GetStockObject(BLACK_PEN));
+    Polyline(item.hDC, outline, 5);
+    SelectObject(item.hDC, previous);
+}

@@ -20,3 +20,7 @@ void BringOwnerToFront(HWND owner);
 // fills the rectangle with `fallbackColour` and writes `fallbackText` in its middle.
 void DrawPicture(HDC dc, HBITMAP picture, int x, int y, int width, int height, int sourceX, COLORREF fallbackColour,
                  const WCHAR* fallbackText);
+// An owner-drawn button from one cell of a picture strip: `width` x `height` from (cellX, 0) at
+// the button's corner, and, while it is pressed, a one-pixel black frame one pixel inside its
+// edge.
+void DrawStripButton(const DRAWITEMSTRUCT& item, HBITMAP strip, int cellX, int width, int height);

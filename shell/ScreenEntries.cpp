@@ -4,7 +4,6 @@
 #include "shell/ResourceLibrary.h"
 
 int RunMyPoiDialog(HWND, PlacesContext&, int) { return 0; }
-int RunMyBookList(HWND, PlacesContext&) { return 0; }
 int RunRecentDialog(HWND, PlacesContext&, int) { return 0; }
 int RunRoutePlanSheet(HWND, HINSTANCE, NaviApp&, PlacesContext&, int, LONG) { return 0; }
 int RunAvoidRoadsDialog(HWND, PlacesContext&, InstructionList&) { return 0; }

@@ -9,11 +9,12 @@
 class NaviApp;
 class ViewState;
 struct MyPoiEntry;
+class MyBookFile;
 
 // Places dialogs over a context (Parts of the places screens).
 int RunMyPoiDialog(HWND owner, PlacesContext& context, int listMode);
 int RunFindSheet(HWND owner, HINSTANCE instance, NaviApp& app, PlacesContext& context);
-int RunMyBookList(HWND owner, PlacesContext& context);
+int RunMyBookList(HWND owner, MyBookFile& book, PlacesContext& context);
 int RunRecentDialog(HWND owner, PlacesContext& context, int mode);
 int RunRoutePlanSheet(HWND owner, HINSTANCE instance, NaviApp& app, PlacesContext& context, int startPage, LONG road);
 class InstructionList;

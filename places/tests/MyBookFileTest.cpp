@@ -7,53 +7,17 @@
 
 #include "PlatformHost.h"
 #include "places/MyPoiStore.h"
+#include "places/tests/MyBookFixture.h"
 #include "places/RecentDestinationList.h"
 #include "PlatformTestRoot.h"
 #include "wstr.h"
 
 namespace {
 
-MyBookEntry Entry(int32_t x, int32_t y, const std::u16string& name, uint32_t detailOffset = 0) {
-    MyBookEntry e{};
-    e.x = x;
-    e.y = y;
-    WStrCopy(e.name, 32, name.c_str());
-    WStrCopy(e.shortField1, 8, u"短一");
-    WStrCopy(e.shortField2, 8, u"短二");
-    e.detailOffset = detailOffset;
-    return e;
-}
-
-template <typename T>
-std::string Bytes(const T& value) {
-    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-std::string IndexFile(const std::vector<MyBookEntry>& entries) {
-    std::string bytes = Bytes(uint32_t{0xAD02}) + std::string(524, '\x5A');
-    for (const MyBookEntry& e : entries) bytes += Bytes(e);
-    return bytes;
-}
-
-// A 2 x 2 24-bit Windows bitmap file.
-std::string SmallBitmap() {
-    std::string pixels(16, '\x40');
-    std::string info(40, '\0');
-    const int32_t fields[] = {40, 2, 2};
-    std::memcpy(info.data(), fields, sizeof fields);
-    const uint16_t planesBits[] = {1, 24};
-    std::memcpy(info.data() + 12, planesBits, sizeof planesBits);
-    std::string file = "BM" + Bytes(uint32_t(14 + 40 + 16)) + Bytes(uint32_t{0}) + Bytes(uint32_t{54});
-    return file + info + pixels;
-}
-
-std::string DetailRecord(const std::u16string& first, const std::u16string& description, const std::string& icon,
-                         const std::string& picture) {
-    MyBookTexts t{};
-    WStrCopy(t.firstText, 32, first.c_str());
-    WStrCopy(t.description, 512, description.c_str());
-    return Bytes(t) + Bytes(uint32_t(icon.size())) + icon + Bytes(uint32_t(picture.size())) + picture;
-}
+using mybookfixture::DetailRecord;
+using mybookfixture::Entry;
+using mybookfixture::IndexFile;
+using mybookfixture::SmallBitmap;
 
 class MyBookFileTest : public ::testing::Test {
 protected:
