@@ -337,6 +337,8 @@ void MyBookListDialog::OpenOtherBook() {
     } else {
         RegistryKey registry;
         WriteRegString(registry, kInitKeyPath, u"MyBookFileName", path);
+        // The map is to show the new places.
+        m_context.changed = 1;
     }
     Fill();
 }

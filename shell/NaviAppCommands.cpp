@@ -95,7 +95,12 @@ void NaviApp::OpenFind(int fromMapView, BYTE selector) {
 void NaviApp::OpenMyBookList() {
     PlacesContext context = MakePlacesContext();
     context.FromMapView = 1;
-    RunMyBookList(m_mainWindow, m_myBook, context);
+    HWND window = m_mainWindow;
+    RunMyBookList(window, m_myBook, context);
+    // Another MyBook was chosen: the map shows its places.
+    if (!Closed(window) && context.changed != 0) {
+        Redraw(2);
+    }
 }
 
 void NaviApp::OpenRecent() {
