@@ -19,6 +19,7 @@
 #include "PlatformDialogs.h"
 #include "PlatformDisplay.h"
 #include "PlatformFileDialogs.h"
+#include "PlatformHost.h"
 #include "aygshell.h"
 #include "commctrl.h"
 #include "display/ViewState.h"
@@ -84,10 +85,11 @@ void TapRow(HWND dialog, int item) {
 }
 
 // Holds the stylus on the list at `at` until the place menu opens; it takes `command` (0: none).
+// The hold runs on the layer's fake clock.
 void HoldAndChoose(POINT at, UINT command) {
     platform::ScriptPopupMenuAnswers({command});
     platform::InjectStylusDown(at.x, at.y);
-    platform::PumpMessagesFor(700);
+    platform::PumpMessagesFor(600);
     platform::InjectStylusUp(at.x, at.y);
     platform::PumpMessages();
 }
@@ -117,6 +119,8 @@ void ExpectNothingClipped(HWND window) {
 class MyBookSheetTest : public ::testing::Test {
 protected:
     void Start(const Shape& shape = testsupport::kPortrait) {
+        // The program runs on the layer's clock, which moves only when a test moves it.
+        platform::UseFakeClock(true, 1000);
         screens = std::make_unique<testsupport::ProgramScreens>(shape);
         ASSERT_TRUE(screens->Ready());
         origin = POINT{App().m_map->Header().originX, App().m_map->Header().originY};
@@ -134,6 +138,10 @@ protected:
         Write("My Documents/guide.ti1", IndexFile(places));
         Write("My Documents/guide.ti2", first + second + third);
         UseBook(kGuidePath);
+    }
+    void TearDown() override {
+        screens.reset();
+        platform::UseFakeClock(false);
     }
     void UseBook(const WCHAR* path) {
         RegistryKey registry;
