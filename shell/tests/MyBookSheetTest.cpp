@@ -121,6 +121,7 @@ protected:
     void Start(const Shape& shape = testsupport::kPortrait) {
         // The program runs on the layer's clock, which moves only when a test moves it.
         platform::UseFakeClock(true, 1000);
+        platform::ResetFileDialogSeams();
         screens = std::make_unique<testsupport::ProgramScreens>(shape);
         ASSERT_TRUE(screens->Ready());
         origin = POINT{App().m_map->Header().originX, App().m_map->Header().originY};
