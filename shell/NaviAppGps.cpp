@@ -51,7 +51,11 @@ int NaviApp::ConnectGps(int reconnect) {
             m_gps->ReplayStep();
         }
         SetTimer(m_mainWindow, kTimerTrackReplay, kReplayPeriodMs, nullptr);
-    } else if (action == kGpsActionReceiver && !m_gps->IsOpen()) {
+    } else if (action == kGpsActionReceiver && m_gps->IsOpen()) {
+        // Connected again while the port is open: the link stays and so must its watchdog,
+        // which the timers killed above took with them.
+        SetTimer(m_mainWindow, kTimerGpsWatch, kWatchdogPeriodMs, nullptr);
+    } else if (action == kGpsActionReceiver) {
         DWORD baud = ReadRegDword(m_registry, kGpsKeyPath, u"GPS_Baudrate");
         if (baud == 0) {
             baud = 4800;

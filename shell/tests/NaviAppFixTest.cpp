@@ -405,6 +405,24 @@ TEST_F(NaviAppLinkTest, AFailedReopenStopsTheWatchdog) {
     ::unsetenv("TARVOMA_COM7");
 }
 
+TEST_F(NaviAppLinkTest, ASecondConnectKeepsTheOpenLinkAndItsWatchdog) {
+    platform::ScopedPtyPort port(7);
+    Connect(port);
+    ASSERT_EQ(app->ConnectGps(0), 1);
+    EXPECT_TRUE(app->m_gps->IsOpen());
+    EXPECT_EQ(app->m_watchdogGrace, 5);
+    platform::AdvanceClock(9000);
+    int watchdogTicks = 0;
+    int fixTicks = 0;
+    MSG msg;
+    while (PeekMessageW(&msg, main, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+        watchdogTicks += msg.wParam == kTimerGpsWatch ? 1 : 0;
+        fixTicks += msg.wParam == kTimerGpsRead ? 1 : 0;
+    }
+    EXPECT_GT(watchdogTicks, 0) << "the supervision timer still runs";
+    EXPECT_GT(fixTicks, 0);
+}
+
 TEST_F(NaviAppLinkTest, TheClockIsSetOnceFromAValidDateAndNeverInReplay) {
     WriteRegDword(registry, kOptionKeyPath, u"UpdateSystemTimeByGPS", 1);
     WriteRegDword(registry, kGpsKeyPath, u"GPSAction", 2);
