@@ -10,12 +10,13 @@
 namespace {
 
 // One step of a scripted hold: at `at` ms after the stylus went down, move it by (dx, dy) or
-// lift it.
+// lift it, after posting `before` to the window when it is not 0.
 struct StylusStep {
     DWORD at;
     int dx;
     int dy;
     bool up;
+    UINT before = 0;
 };
 
 }  // namespace
@@ -32,6 +33,8 @@ TEST_F(DialogTest, GestureNeedsAHoldOfHalfASecondWithinFivePixels) {
         {"lifted just before the hold", {{490, 0, 0, true}}, 0},
         {"wobbles within five pixels", {{100, 3, -2, false}, {200, 5, 5, false}}, GN_CONTEXTMENU},
         {"drags away", {{200, 6, 0, false}}, 0},
+        {"lifted behind another stylus message", {{200, 0, 0, true, WM_LBUTTONDBLCLK}}, 0},
+        {"lifted behind a message of the window", {{200, 0, 0, true, WM_USER + 1}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,6 +56,7 @@ TEST_F(DialogTest, GestureNeedsAHoldOfHalfASecondWithinFivePixels) {
             elapsed += 10;
             if (next < c.steps.size() && c.steps[next].at <= elapsed) {
                 const StylusStep& s = c.steps[next++];
+                if (s.before != 0) PostMessageW(window, s.before, 0, 0);
                 if (s.up) platform::InjectStylusUp(kX + s.dx, kY + s.dy);
                 else platform::InjectStylusMove(kX + s.dx, kY + s.dy);
             }
@@ -75,6 +79,36 @@ TEST_F(DialogTest, GestureNeedsAHoldOfHalfASecondWithinFivePixels) {
         if (c.result == 0 && !c.steps.back().up) { EXPECT_FALSE(Messages(window, {WM_MOUSEMOVE}).empty()); }
         ClearLog();
     }
+}
+
+TEST_F(DialogTest, GestureWaitsForTheStylusAndLeavesOtherMessagesToTheLoop) {
+    // On the real clock, with a message of the window queued and a timer due all the time: the
+    // watch sleeps until the hold is reached instead of looking at the queue again and again.
+    platform::UseFakeClock(false);
+    HWND window = Top(RECT{0, 0, 240, 320});
+    int waits = 0;
+    platform::SetModalStartHook([&](HWND, platform::ModalKind kind) {
+        if (kind == platform::ModalKind::GestureWait) ++waits;
+    });
+    DWORD result = 0xFFFF;
+    unsigned long long held = 0;
+    s_handler = [&](HWND w, UINT message, WPARAM, LPARAM lParam, LRESULT&) {
+        if (w != window || message != WM_LBUTTONDOWN) return false;
+        PostMessageW(w, WM_USER + 7, 0, 0);
+        SetTimer(w, 5, 1, nullptr);
+        SHRGINFO info{sizeof(SHRGINFO), w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, SHRG_RETURNCMD};
+        const unsigned long long start = platform::MonotonicMilliseconds();
+        result = SHRecognizeGesture(&info);
+        held = platform::MonotonicMilliseconds() - start;
+        KillTimer(w, 5);
+        return true;
+    };
+    platform::InjectStylusDown(100, 150);
+    platform::PumpMessages();
+    EXPECT_EQ(result, static_cast<DWORD>(GN_CONTEXTMENU));
+    EXPECT_GE(held, 500u);
+    EXPECT_LT(waits, 20) << "the watch spun over the queued messages";
+    EXPECT_EQ(Messages(window, {WM_USER + 7}).size(), 1u) << "the window's own message reached it afterwards";
 }
 
 TEST_F(DialogTest, MenuBarAtTheBottomWithToolbarAndMenusForwardingToItsParent) {

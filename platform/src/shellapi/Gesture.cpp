@@ -5,13 +5,15 @@
 
 #include "PlatformHost.h"
 #include "shellapi/ShellState.h"
+#include "wm/WmState.h"
 
 namespace {
 
 constexpr unsigned long long kHoldMilliseconds = 500;
 constexpr int kLongHoldMilliseconds = 1000;   // SHRG_LONGDELAY
 constexpr int kTolerancePixels = 5;
-// Waits of a test hook that moves nothing along end the watch instead of spinning for ever.
+// On the fake clock, waits of a test hook that moves nothing along end the watch instead of
+// spinning for ever.
 constexpr int kMostIdleWaits = 100000;
 
 // Takes the capture until the stylus comes up, so the button-up of a recognised hold goes
@@ -37,6 +39,10 @@ void SwallowButtonUp() {
     if (sink != nullptr) SetCapture(sink);
 }
 
+// What the watch looks at: the stylus moving or coming up. Everything else stays queued for
+// the loop that called it.
+bool IsStylusMoveOrUp(UINT message) { return message == WM_MOUSEMOVE || message == WM_LBUTTONUP; }
+
 // The point of a stylus message in the client coordinates of `client`.
 POINT ClientPoint(const MSG& message, HWND client) {
     POINT point{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
@@ -53,9 +59,9 @@ DWORD SHRecognizeGesture(PSHRGINFO info) {
     const unsigned long long start = platform::MonotonicMilliseconds();
     for (int idle = 0; idle < kMostIdleWaits; ++idle) {
         MSG message;
-        while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE)) {
-            if (message.message == WM_LBUTTONUP) return 0;   // a tap: the button-up stays queued
-            if (message.message != WM_MOUSEMOVE) break;
+        // A tap: the button-up stays queued, with whatever came before it.
+        if (PeekMessageW(&message, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE)) return 0;
+        while (PeekMessageW(&message, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE)) {
             const POINT point = ClientPoint(message, client);
             if (std::abs(point.x - info->ptDown.x) > kTolerancePixels || std::abs(point.y - info->ptDown.y) > kTolerancePixels) {
                 return 0;   // a drag: the move stays queued
@@ -77,18 +83,12 @@ DWORD SHRecognizeGesture(PSHRGINFO info) {
             }
             return GN_CONTEXTMENU;
         }
-        // Waits for the stylus or the clock: a test's hook moves them; otherwise a short timer
-        // wakes the wait at the hold's end.
+        // Waits for the stylus or the clock: on the fake clock a test's hook moves them; on the
+        // real one the wait sleeps until the stylus moves or comes up, or the hold is reached.
+        // Other messages, timers and paints do not wake it: they wait for the caller's loop.
         platform::NotifyModalStart(client, platform::ModalKind::GestureWait);
         if (!platform::IsFakeClock()) {
-            const UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);
-            WaitMessage();
-            KillTimer(nullptr, timer);
-            MSG tick;
-            while (PeekMessageW(&tick, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE) && tick.hwnd == nullptr &&
-                   tick.wParam == timer) {
-                PeekMessageW(&tick, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE);
-            }
+            platform::wm::WaitForPostedMessage(IsStylusMoveOrUp, start + hold);
         }
     }
     return 0;

@@ -175,6 +175,28 @@ bool ServiceIncomingSends() {
     return serviced;
 }
 
+bool WaitForPostedMessage(bool (*wanted)(UINT message), unsigned long long until) {
+    auto& s = State();
+    for (;;) {
+        ServiceIncomingSends();
+        platform::display::PumpFromMessageLoop();
+        const unsigned generation = s.clockGeneration.load();
+        const unsigned long long now = MonotonicMilliseconds();
+        std::unique_lock<std::mutex> lock(s.mutex);
+        ThreadQueue& q = QueueOfCurrentThread(s);
+        if (!q.incoming.empty()) continue;
+        for (const MSG& m : q.posted) {
+            if (wanted(m.message) && (!m.hwnd || Find(s, m.hwnd))) return true;
+        }
+        if (now >= until) return false;
+        if (generation != s.clockGeneration.load()) continue;   // the clock moved meanwhile
+        long long delay = static_cast<long long>(until - now);
+        const int limit = platform::display::MessageLoopWaitLimit();
+        if (limit >= 0 && delay > limit) delay = limit;
+        q.wake.wait_for(lock, std::chrono::milliseconds(delay));
+    }
+}
+
 // Posts an input or internal message to the queue of the window's thread.
 bool PostToWindowQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool atFront) {
     const DWORD tick = GetTickCount();

@@ -151,6 +151,11 @@ LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallProcedureHere(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Services messages sent to this thread from other threads; true when one was serviced.
 bool ServiceIncomingSends();
+// Sleeps until a message that `wanted` accepts is posted to this thread's queue, or until the
+// monotonic clock reaches `until`; true when one is there.
+// Nothing is taken from the queue and other messages do not end the wait; messages sent from
+// other threads are answered meanwhile.
+bool WaitForPostedMessage(bool (*wanted)(UINT message), unsigned long long until);
 // Removes every timer of the window (on destruction).
 void DropTimersLocked(WmState& s, HWND window);
 // The next WM_TIMER due at `now` for this thread, if any; with `remove` the timer is rearmed.
