@@ -98,11 +98,6 @@ bool ReadCourse(const char* text, size_t, GpsFix& fix) {
     return Given(text);
 }
 
-bool ReadUsedPrn(const char* text, size_t slot, GpsFix& fix) {
-    fix.usedPrns[slot] = static_cast<BYTE>(std::atoi(text));
-    return Given(text);
-}
-
 bool ReadSatelliteCount(const char* text, size_t, GpsFix& fix) {
     fix.satellitesInView = static_cast<BYTE>(std::atoi(text));
     return Given(text);
@@ -135,23 +130,27 @@ const FieldRule kGgaFields[] = {
     {9, kNmeaAltitude, ReadDecimal<&GpsFix::altitude>},
 };
 
-// $GPGSA,mode,fix type,twelve used PRNs,PDOP,HDOP,VDOP
+// $GPGSA,mode,fix type,twelve used PRNs,PDOP,HDOP,VDOP[,system id]
 const FieldRule kGsaFields[] = {
     {2, kNmeaFixMode, ReadChar<&GpsFix::fixMode>},
-    {3, kNmeaUsedPrns, ReadUsedPrn, 0},
-    {4, kNmeaUsedPrns, ReadUsedPrn, 1},
-    {5, kNmeaUsedPrns, ReadUsedPrn, 2},
-    {6, kNmeaUsedPrns, ReadUsedPrn, 3},
-    {7, kNmeaUsedPrns, ReadUsedPrn, 4},
-    {8, kNmeaUsedPrns, ReadUsedPrn, 5},
-    {9, kNmeaUsedPrns, ReadUsedPrn, 6},
-    {10, kNmeaUsedPrns, ReadUsedPrn, 7},
-    {11, kNmeaUsedPrns, ReadUsedPrn, 8},
-    {12, kNmeaUsedPrns, ReadUsedPrn, 9},
-    {13, kNmeaUsedPrns, ReadUsedPrn, 10},
-    {14, kNmeaUsedPrns, ReadUsedPrn, 11},
     {15, kNmeaPdop, ReadDecimal<&GpsFix::pdop>},
 };
+constexpr size_t kGsaFirstPrnField = 3;
+constexpr size_t kGsaSystemField = 18;  // NMEA 4.10: 1 GPS, 2 GLONASS, 3 Galileo, 4 BeiDou, 5 QZSS, 6 NavIC
+constexpr size_t kUsedSlots = sizeof(GpsFix::usedPrns);
+
+// The constellation of a satellite from its sentence's talker. The combined talker GN names
+// none: there GLONASS has the PRNs 65 to 96 and everything else is taken for GPS.
+BYTE SystemOf(size_t talker, int prn) {
+    switch (talker) {
+        case 2: return kGnssGlonass;  // GL
+        case 3: return kGnssGalileo;  // GA
+        case 4:                       // GB
+        case 5: return kGnssBeidou;   // BD
+        case 1: return prn >= 65 && prn <= 96 ? kGnssGlonass : kGnssGps;
+        default: return kGnssGps;
+    }
+}
 
 // $GPGSV,messages,message,satellites in view, then four satellites of four fields each.
 constexpr size_t kGsvMessagesField = 1;
@@ -267,6 +266,7 @@ NmeaFieldMask GsvParser::Parse(GpsFix& fix) {
         const size_t entry = base + static_cast<size_t>(message - 1) * kSatellitesPerGsv + i;
         if (message < 1 || entry >= m_groupEnd[talker]) break;
         set |= ReadFields(t, kGsvSatelliteFields, fix, first, entry);
+        fix.satellites[entry].system = SystemOf(talker, fix.satellites[entry].prn);
     }
     return set;
 }
@@ -275,8 +275,47 @@ NmeaFieldMask GgaParser::Parse(GpsFix& fix) const {
     return ReadFields(*m_tokenizer, kGgaFields, fix);
 }
 
-NmeaFieldMask GsaParser::Parse(GpsFix& fix) const {
-    return ReadFields(*m_tokenizer, kGsaFields, fix);
+NmeaFieldMask GsaParser::Parse(GpsFix& fix) {
+    const NmeaTokenizer& t = *m_tokenizer;
+    NmeaFieldMask set = ReadFields(t, kGsaFields, fix);
+    const int systemId = FieldInt(t, kGsaSystemField);
+    BYTE prns[kUsedSlots];
+    BYTE systems[kUsedSlots];
+    SystemMask listed = 0;
+    char text[kFieldBuffer];
+    for (size_t i = 0; i < kUsedSlots; ++i) {
+        t.Field(kGsaFirstPrnField + i, text, sizeof text);
+        if (Given(text)) set |= kNmeaUsedPrns;
+        const int prn = std::atoi(text);
+        prns[i] = static_cast<BYTE>(prn);
+        if (prn == 0) {
+            systems[i] = kGnssGps;
+        } else if (systemId >= 1 && systemId <= 6) {
+            systems[i] = static_cast<BYTE>(systemId - 1);
+        } else {
+            systems[i] = SystemOf(t.TalkerIndex(), prn);
+        }
+        if (prns[i] != 0) listed |= SystemMask(1) << systems[i];
+    }
+    if (m_cycleSystems == kNoCycle || (m_cycleSystems & listed) != 0) {
+        // A new fix: its list as the sentence gives it, empty slots and all.
+        std::copy(std::begin(prns), std::end(prns), fix.usedPrns);
+        std::copy(std::begin(systems), std::end(systems), fix.usedSystems);
+        m_cycleSystems = listed;
+        return set;
+    }
+    // Another constellation of the same fix: its satellites follow those listed so far, as many
+    // as the slots hold.
+    size_t slot = kUsedSlots;
+    while (slot > 0 && fix.usedPrns[slot - 1] == 0) --slot;
+    for (size_t i = 0; i < kUsedSlots && slot < kUsedSlots; ++i) {
+        if (prns[i] == 0) continue;
+        fix.usedPrns[slot] = prns[i];
+        fix.usedSystems[slot] = systems[i];
+        ++slot;
+    }
+    m_cycleSystems |= listed;
+    return set;
 }
 
 NmeaDecoder::NmeaDecoder() {
@@ -290,6 +329,7 @@ int NmeaDecoder::Decode(const char* text, size_t length, GpsFix& fix) {
     m_fieldsSet = 0;
     if (!m_tokenizer.Tokenize(text, length)) return 0;
     if (m_tokenizer.SentenceIs("RMC")) {
+        m_gsa.EndCycle();  // a fix of its own, even when it is not decoded
         if (m_gsv.m_cycle == 0 && m_decodeGsvGga) return 0;
         m_sinceRmc = 0;
         m_fieldsSet = m_rmc.Parse(fix);

@@ -73,10 +73,21 @@ public:
     NmeaFieldMask Parse(GpsFix& fix) const;
 };
 
+// A multi-constellation receiver sends one GSA per constellation for each fix: the used lists
+// of one cycle (the GSAs up to the next RMC, or up to a constellation heard again) are merged
+// into the record's twelve slots. The first GSA of a cycle sets all twelve slots as it lists
+// them, so a GPS-only receiver's record is its one GSA.
 class GsaParser {
 public:
     const NmeaTokenizer* m_tokenizer = nullptr;
-    NmeaFieldMask Parse(GpsFix& fix) const;
+    NmeaFieldMask Parse(GpsFix& fix);
+    // The fix's GSAs are over: the next one begins a new used list.
+    void EndCycle() { m_cycleSystems = kNoCycle; }
+
+private:
+    using SystemMask = unsigned;
+    static constexpr SystemMask kNoCycle = ~SystemMask(0);
+    SystemMask m_cycleSystems = kNoCycle;  // constellations merged in this cycle
 };
 
 class NmeaDecoder {

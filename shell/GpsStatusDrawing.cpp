@@ -51,10 +51,6 @@ void DrawLine(HDC dc, const WCHAR* text, const RECT& rect, UINT format = DT_SING
     DrawTextW(dc, text, -1, &box, format);
 }
 
-bool IsUsed(const GpsFix& fix, BYTE prn) {
-    return std::find(std::begin(fix.usedPrns), std::end(fix.usedPrns), prn) != std::end(fix.usedPrns);
-}
-
 void DrawDateAndTime(HDC dc, const GpsFix& fix, const RECT& dateRect, const RECT& timeRect, UINT format) {
     const SYSTEMTIME local = FixLocalTime(fix);
     WCHAR text[32];
@@ -241,7 +237,7 @@ void DrawSatellites(HDC dc, const GpsFix& fix, ScreenShape shape) {
         swprintf(label, 8, u"%2d", static_cast<int>(satellite.prn));
         SIZE extent{};
         GetTextExtentExPointW(dc, label, 2, 0, nullptr, nullptr, &extent);
-        const COLORREF colour = IsUsed(fix, satellite.prn) ? kUsedColour : kUnusedColour;
+        const COLORREF colour = IsSatelliteUsed(fix, satellite) ? kUsedColour : kUnusedColour;
 
         const POINT sky = SkyPoint(shape, satellite.elevation, satellite.azimuth);
         {

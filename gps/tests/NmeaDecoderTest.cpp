@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "gps/GpsReceiver.h"
 #include "gps/NmeaDecoder.h"
@@ -215,6 +217,64 @@ TEST(NmeaDecoder, GsvOfEveryConstellationMakesOneSky) {
     EXPECT_EQ(fix.satellites[6].elevation, 11);
     EXPECT_EQ(fix.satellites[6].azimuth, 110);
     EXPECT_EQ(fix.satellites[6].snr, 40);
+}
+
+// The used satellites of one fix from the GSA of every constellation, each satellite known by
+// its PRN and constellation.
+TEST(NmeaDecoder, GsaOfEveryConstellationMakeOneUsedList) {
+    const std::string rmc = NmeaSentence("GNRMC,152505.00,A,5547.82113,N,02334.14130,E,0.253,,091209,,,A");
+    const std::string gpsWithId = NmeaSentence("GNGSA,A,3,18,21,26,,,,,,,,,,1.3,0.7,1.1,1");
+    const std::string glonassWithId = NmeaSentence("GNGSA,A,3,76,87,,,,,,,,,,,1.3,0.7,1.1,2");
+    const std::string galileoWithId = NmeaSentence("GNGSA,A,3,18,05,,,,,,,,,,,1.3,0.7,1.1,3");
+    const std::string gpsCombined = NmeaSentence("GNGSA,A,3,15,17,30,,,,,,,,,,1.8,0.9,1.5");
+    const std::string glonassCombined = NmeaSentence("GNGSA,A,3,73,82,,,,,,,,,,,1.8,0.9,1.5");
+    const std::string gps = NmeaSentence("GPGSA,A,3,,07,09,,,,,,,,,,2.0,1.0,1.7");
+    const std::string beidou = NmeaSentence("BDGSA,A,3,07,11,,,,,,,,,,,2.0,1.0,1.7");
+    const std::string gpsNext = NmeaSentence("GPGSA,A,3,04,,,,,,,,,,,,2.2,1.0,1.9");
+    const std::string full = NmeaSentence("GPGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,,1.0,0.6,0.8");
+    const BYTE gp = kGnssGps, gl = kGnssGlonass, ga = kGnssGalileo, bd = kGnssBeidou;
+    struct Case {
+        const char* name;
+        std::vector<std::string> sentences;
+        std::vector<int> prns;     // the twelve slots
+        std::vector<BYTE> systems;
+    } cases[] = {
+        {"system ids", {rmc, gpsWithId, glonassWithId, galileoWithId},
+         {18, 21, 26, 76, 87, 18, 5, 0, 0, 0, 0, 0}, {gp, gp, gp, gl, gl, ga, ga, 0, 0, 0, 0, 0}},
+        {"the combined talker without ids", {rmc, gpsCombined, glonassCombined},
+         {15, 17, 30, 73, 82, 0, 0, 0, 0, 0, 0, 0}, {gp, gp, gp, gl, gl, 0, 0, 0, 0, 0, 0, 0}},
+        {"talkers of their own", {gps, beidou}, {0, 7, 9, 7, 11, 0, 0, 0, 0, 0, 0, 0}, {0, gp, gp, bd, bd, 0, 0, 0, 0, 0, 0, 0}},
+        {"the next fix after an RMC", {gps, beidou, rmc, gpsNext}, {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {}},
+        {"a constellation heard again", {gps, beidou, gpsNext}, {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {}},
+        // A GPS-only receiver: each GSA is the whole list, its empty slots where it has them.
+        {"one GPS list", {rmc, gps}, {0, 7, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {}},
+        {"the next GPS list", {gps, rmc, gpsNext}, {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {}},
+        {"no more than twelve", {full, beidou}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 7}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, bd}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NmeaDecoder decoder;
+        GpsFix fix{};
+        for (const auto& s : c.sentences) EXPECT_EQ(decoder.Decode(s.data(), s.size(), fix), 1);
+        EXPECT_EQ(std::vector<int>(std::begin(fix.usedPrns), std::end(fix.usedPrns)), c.prns);
+        const std::vector<BYTE> systems = c.systems.empty() ? std::vector<BYTE>(12, 0) : c.systems;
+        EXPECT_EQ(std::vector<BYTE>(std::begin(fix.usedSystems), std::end(fix.usedSystems)), systems);
+    }
+    // In the sky the same PRN of two constellations stays two satellites, used or not by their own.
+    NmeaDecoder decoder;
+    decoder.SetDecodeGsvGga(true);
+    GpsFix fix{};
+    for (const auto& s : {NmeaSentence("GPGSV,1,1,02,07,10,100,30,09,20,200,31"),
+                          NmeaSentence("GBGSV,1,1,02,07,11,110,40,08,21,210,41"), gps, rmc}) {
+        decoder.Decode(s.data(), s.size(), fix);
+    }
+    ASSERT_EQ(fix.satellitesInView, 4);
+    EXPECT_EQ(fix.satellites[0].system, kGnssGps);
+    EXPECT_EQ(fix.satellites[2].system, kGnssBeidou);
+    EXPECT_TRUE(IsSatelliteUsed(fix, fix.satellites[0]));
+    EXPECT_TRUE(IsSatelliteUsed(fix, fix.satellites[1]));
+    EXPECT_FALSE(IsSatelliteUsed(fix, fix.satellites[2])) << "BeiDou 7 is not GPS 7";
+    EXPECT_FALSE(IsSatelliteUsed(fix, fix.satellites[3]));
 }
 
 TEST(NmeaDecoder, SentenceCounterStopsInsteadOfWrapping) {
