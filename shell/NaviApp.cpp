@@ -757,11 +757,13 @@ void NaviApp::PaintNavigationView(HDC dc) {
         const BitmapDc source(dc, m_renderer.m_composite.Get());
         BitBlt(memory.Dc(), 0, 0, m_view->ScreenWidth(), m_view->ScreenHeight(), source.Dc(), 0, 0, SRCCOPY);
     }
+    // The panels and the zoom buttons belong to the map: the route list and the compass have
+    // neither (a tap there opens the quick menu).
     if (m_navViewMode <= 1) {
         m_renderer.DrawNavigationPanels(memory.Dc(), &m_guidance, &m_crossing);
+        m_zoom.DrawButtons(memory.Dc(), m_view->Level() >= m_view->MaximumLevel() - 1,
+                           m_view->Level() == m_view->MinimumLevel());
     }
-    m_zoom.DrawButtons(memory.Dc(), m_view->Level() >= m_view->MaximumLevel() - 1,
-                       m_view->Level() == m_view->MinimumLevel());
     RECT client{};
     GetClientRect(m_mainWindow, &client);
     BitBlt(dc, 0, 0, client.right, client.bottom, memory.Dc(), 0, 0, SRCCOPY);

@@ -10,6 +10,7 @@
 #include "display/GdiObjects.h"
 #include "display/StyleProfile.h"
 #include "display/ViewState.h"
+#include "display/ZoomControl.h"
 #include "engine/MapDatabase.h"
 #include "settings/RegistryAccess.h"
 #include "shell/ResourceLibrary.h"
@@ -64,6 +65,47 @@ protected:
         return n;
     }
 
+    // Paints the navigation view of display `mode`, and again with the zoom buttons moved off the
+    // screen: whether the two differ where the buttons are.
+    bool ZoomButtonsShown(BYTE mode) {
+        WriteRegDword(app->m_registry, kInitKeyPath, u"NavViewMode", mode);
+        app->m_navViewMode = mode;
+        app->SelectMapStyle();
+        app->LayoutChildWindows();
+        app->SetCenter(app->m_map->Header().originX, app->m_map->Header().originY);
+        app->Redraw(2);
+        EXPECT_EQ(app->m_navViewMode, mode);
+        const RECT buttons[] = {app->m_zoom.m_zoomInRect, app->m_zoom.m_zoomOutRect};
+        auto paint = [&] {
+            HDC screen = GetDC(main);
+            HDC target = CreateCompatibleDC(screen);
+            HBITMAP bitmap = CreateCompatibleBitmap(screen, 240, 320);
+            HGDIOBJ old = SelectObject(target, bitmap);
+            app->PaintNavigationView(target);
+            std::vector<COLORREF> pixels;
+            for (const RECT& button : buttons) {
+                EXPECT_GT(button.right, button.left);
+                for (int y = button.top; y < button.top + ZoomControl::kButtonSize; ++y) {
+                    for (int x = button.left; x < button.left + ZoomControl::kButtonSize; ++x) {
+                        pixels.push_back(GetPixel(target, x, y));
+                    }
+                }
+            }
+            SelectObject(target, old);
+            DeleteObject(bitmap);
+            DeleteDC(target);
+            ReleaseDC(main, screen);
+            return pixels;
+        };
+        const std::vector<COLORREF> shown = paint();
+        OffsetRect(&app->m_zoom.m_zoomInRect, 1000, 1000);
+        OffsetRect(&app->m_zoom.m_zoomOutRect, 1000, 1000);
+        const std::vector<COLORREF> without = paint();
+        app->m_zoom.m_zoomInRect = buttons[0];
+        app->m_zoom.m_zoomOutRect = buttons[1];
+        return shown != without;
+    }
+
     platform::ScopedDeviceRoot root;
     HWND main = nullptr;
     std::unique_ptr<NaviApp> app;
@@ -86,6 +128,23 @@ TEST_F(NavViewDisplayTest, TheViewSwitchWithoutARouteGoesFromThePlanToThePerspec
     app->m_renderer.DrawBaseMap3D(app->m_fix.matchedRoad);
     app->m_renderer.ComposeMap3D();
     EXPECT_EQ(Composite(), shown);
+}
+
+// The zoom buttons work in the plan and perspective views only: the compass and the route list
+// show none over their pictures.
+TEST_F(NavViewDisplayTest, ZoomButtonsOnlyOverTheMap) {
+    const MapHeader& header = app->m_map->Header();
+    ASSERT_EQ(app->m_routes.SetStart(header.originX, header.originY, u"甲"), 1);
+    ASSERT_EQ(app->m_routes.AddDestination(header.originX + 3000, header.originY + 2000, u"乙"), 1);
+    ASSERT_EQ(app->CalculateRoute(0), 1);  // the route list needs a route
+    struct Case {
+        BYTE mode;
+        bool shown;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, false}, Case{3, false}}) {
+        SCOPED_TRACE(int(c.mode));
+        EXPECT_EQ(ZoomButtonsShown(c.mode), c.shown);
+    }
 }
 
 }  // namespace
