@@ -116,7 +116,12 @@ void NaviApp::PollGpsFix(int simulate) {
 }
 
 void NaviApp::ApplyFix(FixRecord& fix) {
+    // A re-route's message may see the program closed, and this object deleted, inside it.
+    HWND window = m_mainWindow;
     MatchFixAndAlert(fix);
+    if (IsWindow(window) == 0) {
+        return;
+    }
     const bool moving = m_gps && fix.speed >= m_gps->SpeedThreshold();
     const bool regained = m_previousFixStatus == 'V' && fix.sample.status == 'A';
     if (m_view) {
@@ -357,7 +362,12 @@ int NaviApp::Reroute(int32_t x, int32_t y, int32_t road) {
     }
     m_routes.ClearStartChosen();
     m_routes.SetLastGpsPosition(x, y);
-    if (CalculateRoute(1) == 0) {
+    HWND window = m_mainWindow;
+    const int computed = CalculateRoute(1);
+    if (IsWindow(window) == 0) {
+        return 1;  // closed inside a message of the compute: this object is gone
+    }
+    if (computed == 0) {
         ComputedRoute& kept = m_routes.Route();
         if (kept.items != nullptr && size_t(kept.stepCount) == stages.size()) {
             std::copy(stages.begin(), stages.end(), kept.items);

@@ -176,8 +176,12 @@ bool NaviApp::OnGpsTimer(UINT_PTR id) {
         return true;  // the GPS timers act only in the navigation view and keep running
     }
     if (id == kTimerGpsRead) {
-        KillTimer(m_mainWindow, kTimerGpsRead);
+        HWND window = m_mainWindow;
+        KillTimer(window, kTimerGpsRead);
         PollGpsFix(0);
+        if (IsWindow(window) == 0) {
+            return true;  // the program was closed inside a message of the fix: this object is gone
+        }
         // Unless the link was closed meanwhile (the navigation view left inside a message box).
         if (m_runMode == kRunNavigationView) {
             SetTimer(m_mainWindow, kTimerGpsRead, kFixPeriodMs, nullptr);

@@ -39,15 +39,19 @@ int NaviApp::CalculateRoute(int showErrors) {
     m_routes.Avoid().headingNode = junctionAhead ? m_crossing.nodeId : -1;
     HCURSOR held = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     m_snapFailureShown = false;
+    // A close handled inside a message box (the start's snap failure within the compute, or
+    // the failure below) deletes this object: nothing of it is touched then.
+    HWND window = m_mainWindow;
     const int result = m_routes.Compute();
     SetCursor(held != nullptr ? held : LoadCursorW(nullptr, IDC_ARROW));
+    if (IsWindow(window) == 0) {
+        return 0;
+    }
     // A start that could not be put on a road has been reported already.
     if (result != 1 && showErrors && !m_snapFailureShown) {
         WCHAR text[256] = {};
         LoadResString(RouteFailureString(result), text, 256);
         if (text[0] != 0) {
-            // A close handled inside the box deletes this object: nothing of it is touched then.
-            HWND window = m_mainWindow;
             MessageBoxW(GetForegroundWindow(), text, kProgramTitle, MB_OK | MB_ICONEXCLAMATION);
             if (IsWindow(window) == 0) {
                 return 0;

@@ -46,7 +46,11 @@ void NaviApp::StepRouteSimulation() {
     if (simulator.Index() == 0) m_routes.BuildManeuvers();
     ResetFixAndGuidance();
     std::memcpy(&m_fix, &simulator.Track()[simulator.Index()], sizeof(SimulatedFix));
+    HWND window = m_mainWindow;
     ApplyFix(m_fix);
+    if (IsWindow(window) == 0) {
+        return;  // closed inside a re-route's message: this object is gone
+    }
     // ApplyFix may have ended the simulation (a re-route, the map closed).
     if (m_simulator) m_simulator->SetIndex(m_simulator->Index() + 1);
 }

@@ -836,3 +836,38 @@ TEST_F(CommandsTest, ACloseInsideACommandsMessageEndsTheCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// The route's start cannot be put on a road, and the program is closed from inside that message:
+// the compute ends there without touching the application object that went with the window.
+TEST_F(CommandsTest, ACloseInsideTheSnapFailureMessageEndsTheCompute) {
+    const MapHeader& header = App().m_map->Header();
+    ASSERT_EQ(App().m_routes.AddDestination(header.originX + 3000, header.originY, 0, 0, u"甲"), 1);
+    // The start is the map centre, far from every road.
+    const int32_t farX = header.originX + 40000000;
+    const int32_t farY = header.originY + 40000000;
+    RoadSnap snap{};
+    ASSERT_EQ(App().m_map->SnapToRoad(farX, farY, farX, farY, &snap), 0);
+    App().m_routes.ClearStartChosen();
+    App().m_routes.SetLastGpsPosition(0, 0);
+    App().m_routes.SetMapCentre(farX, farY);
+    WCHAR expected[256] = {};
+    LoadResString(RouteManager::kSnapFailedString, expected, 256);
+    const size_t boxes = platform::MessageBoxCalls().size();
+    platform::SetModalStartHook([](HWND, platform::ModalKind kind) {
+        if (kind == platform::ModalKind::MessageBox) platform::RequestClose();
+    });
+    SendMessageW(main, WM_ROUTE_POINTS_CHANGED, 0, 0);
+    platform::SetModalStartHook({});
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_EQ(frame.App(), nullptr);
+    // The one message, as it always was.
+    ASSERT_EQ(platform::MessageBoxCalls().size(), boxes + 1);
+    const platform::MessageBoxCall& box = platform::MessageBoxCalls().back();
+    EXPECT_EQ(box.text, std::u16string(expected));
+    EXPECT_FALSE(box.hasCaption);
+    EXPECT_EQ(box.type, UINT(MB_OK | MB_ICONEXCLAMATION));
+}
+
+}  // namespace

@@ -280,6 +280,36 @@ TEST_F(NaviAppFixTest, AFailedRerouteKeepsTheRouteAndItsStagesAndShowsOneMessage
     EXPECT_EQ(app->Reroute(0, 0, 12345), 0);
 }
 
+// The program closed inside the message of a failed re-route, on the GPS timer: nothing of the
+// application object, gone with the window, is touched after it.
+TEST_F(NaviAppFixTest, ACloseInsideARerouteMessageEndsTheFix) {
+    OpenLineMap();
+    PlanRoute();
+    const int32_t deadEndX = kX0 + 5 * kKm + kKm / 2;  // on the road that leads nowhere
+    Drive(deadEndX, kY0, 20, 270);
+    ASSERT_NE(app->m_routes.OffRouteTimer(), 0u);
+    const size_t boxes = platform::MessageBoxCalls().size();
+    platform::SetModalStartHook([&](HWND box, platform::ModalKind kind) {
+        if (kind != platform::ModalKind::MessageBox) return;
+        DestroyWindow(main);
+        app.reset();
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    platform::AdvanceClock(3500);
+    GpsSample sample{};
+    sample.utcTime = Utc();
+    sample.longitude = deadEndX - 100;
+    sample.latitude = kY0;
+    sample.speed = 20;
+    sample.heading = 270;
+    sample.status = 'A';
+    app->m_gps->Publish(sample);
+    app->OnGpsTimer(kTimerGpsRead);
+    platform::SetModalStartHook({});
+    EXPECT_EQ(app, nullptr) << "the re-route's message came";
+    EXPECT_EQ(platform::MessageBoxCalls().size(), boxes + 1);
+}
+
 TEST_F(NaviAppFixTest, AutomaticZoomLevels) {
     struct Case {
         int viewMode, kmh, level;
