@@ -53,21 +53,52 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD t
     return m;
 }
 
+// One turn of a loop that looks at the thread's queue: what other threads sent is answered and
+// the display pumped first; the clock is read before the lock is taken (its listeners take the
+// lock). The turn holds the lock, with nothing sent waiting.
+struct QueueTurn {
+    unsigned generation = 0;
+    unsigned long long now = 0;
+    DWORD tick = 0;
+    POINT cursor{};
+    std::unique_lock<std::mutex> lock;
+    ThreadQueue* queue = nullptr;
+};
+
+QueueTurn BeginQueueTurn(WmState& s) {
+    for (;;) {
+        ServiceIncomingSends();
+        platform::display::PumpFromMessageLoop();
+        QueueTurn turn;
+        turn.generation = s.clockGeneration.load();
+        turn.now = MonotonicMilliseconds();
+        turn.tick = GetTickCount();
+        GetCursorPos(&turn.cursor);
+        turn.lock = std::unique_lock<std::mutex>(s.mutex);
+        turn.queue = &QueueOfCurrentThread(s);
+        if (turn.queue->incoming.empty()) return turn;
+    }
+}
+
+// Ends a turn asleep until the queue is woken or `delay` ms have passed (-1: no limit); a live
+// desktop window shortens the sleep so that its events are read.
+void SleepUntilWoken(QueueTurn& turn, long long delay) {
+    const int limit = platform::display::MessageLoopWaitLimit();
+    if (limit >= 0 && (delay < 0 || delay > limit)) delay = limit;
+    if (delay < 0) turn.queue->wake.wait(turn.lock);
+    else turn.queue->wake.wait_for(turn.lock, std::chrono::milliseconds(delay));
+}
+
 // One look at the queue (and, with `wait`, until something arrives).
 bool Retrieve(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove, bool wait) {
     auto& s = State();
     for (;;) {
-        ServiceIncomingSends();
-        platform::display::PumpFromMessageLoop();
-        // The clock is read before the lock is taken (its listeners take the lock).
-        const unsigned generation = s.clockGeneration.load();
-        const unsigned long long now = MonotonicMilliseconds();
-        const DWORD tick = GetTickCount();
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        std::unique_lock<std::mutex> lock(s.mutex);
-        ThreadQueue& q = QueueOfCurrentThread(s);
-        if (!q.incoming.empty()) continue;
+        QueueTurn turn = BeginQueueTurn(s);
+        std::unique_lock<std::mutex>& lock = turn.lock;
+        ThreadQueue& q = *turn.queue;
+        const unsigned long long now = turn.now;
+        const DWORD tick = turn.tick;
+        const POINT cursor = turn.cursor;
         if (s.closeRequested) {
             const std::vector<HWND> closing = TakeCloseRequestLocked(s);
             if (!closing.empty()) {
@@ -115,12 +146,8 @@ bool Retrieve(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove
             }
         }
         if (!wait) return false;
-        if (generation != s.clockGeneration.load()) continue;   // the clock moved meanwhile
-        long long delay = NextTimerDelayLocked(s, q.thread, now);
-        const int limit = platform::display::MessageLoopWaitLimit();
-        if (limit >= 0 && (delay < 0 || delay > limit)) delay = limit;
-        if (delay < 0) q.wake.wait(lock);
-        else q.wake.wait_for(lock, std::chrono::milliseconds(delay));
+        if (turn.generation != s.clockGeneration.load()) continue;   // the clock moved meanwhile
+        SleepUntilWoken(turn, NextTimerDelayLocked(s, q.thread, now));
     }
 }
 
@@ -178,22 +205,13 @@ bool ServiceIncomingSends() {
 bool WaitForPostedMessage(bool (*wanted)(UINT message), unsigned long long until) {
     auto& s = State();
     for (;;) {
-        ServiceIncomingSends();
-        platform::display::PumpFromMessageLoop();
-        const unsigned generation = s.clockGeneration.load();
-        const unsigned long long now = MonotonicMilliseconds();
-        std::unique_lock<std::mutex> lock(s.mutex);
-        ThreadQueue& q = QueueOfCurrentThread(s);
-        if (!q.incoming.empty()) continue;
-        for (const MSG& m : q.posted) {
+        QueueTurn turn = BeginQueueTurn(s);
+        for (const MSG& m : turn.queue->posted) {
             if (wanted(m.message) && (!m.hwnd || Find(s, m.hwnd))) return true;
         }
-        if (now >= until) return false;
-        if (generation != s.clockGeneration.load()) continue;   // the clock moved meanwhile
-        long long delay = static_cast<long long>(until - now);
-        const int limit = platform::display::MessageLoopWaitLimit();
-        if (limit >= 0 && delay > limit) delay = limit;
-        q.wake.wait_for(lock, std::chrono::milliseconds(delay));
+        if (turn.now >= until) return false;
+        if (turn.generation != s.clockGeneration.load()) continue;   // the clock moved meanwhile
+        SleepUntilWoken(turn, static_cast<long long>(until - turn.now));
     }
 }
 
