@@ -47,15 +47,19 @@ protected:
         }
         return pixels;
     }
-    // Redraws display `mode` at the map's origin: how many pixels of its composite differ from
-    // the perspective view of the same view.
-    int ApartFromPerspective(BYTE mode) {
+    // Redraws display `mode` at the map's origin.
+    void ShowDisplay(BYTE mode) {
         WriteRegDword(app->m_registry, kInitKeyPath, u"NavViewMode", mode);
         app->m_navViewMode = mode;
         app->SelectMapStyle();
         app->LayoutChildWindows();
         app->SetCenter(app->m_map->Header().originX, app->m_map->Header().originY);
         app->Redraw(2);
+    }
+    // How many pixels of display `mode`'s composite differ from the perspective view of the
+    // same view.
+    int ApartFromPerspective(BYTE mode) {
+        ShowDisplay(mode);
         const std::vector<COLORREF> shown = Composite();
         app->m_renderer.DrawBaseMap3D(app->m_fix.matchedRoad);
         app->m_renderer.ComposeMap3D();
@@ -68,12 +72,7 @@ protected:
     // Paints the navigation view of display `mode`, and again with the zoom buttons moved off the
     // screen: whether the two differ where the buttons are.
     bool ZoomButtonsShown(BYTE mode) {
-        WriteRegDword(app->m_registry, kInitKeyPath, u"NavViewMode", mode);
-        app->m_navViewMode = mode;
-        app->SelectMapStyle();
-        app->LayoutChildWindows();
-        app->SetCenter(app->m_map->Header().originX, app->m_map->Header().originY);
-        app->Redraw(2);
+        ShowDisplay(mode);
         EXPECT_EQ(app->m_navViewMode, mode);
         const RECT buttons[] = {app->m_zoom.m_zoomInRect, app->m_zoom.m_zoomOutRect};
         auto paint = [&] {

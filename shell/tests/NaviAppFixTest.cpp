@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "PlatformHost.h"
 #include "PlatformTestPty.h"
@@ -372,6 +373,17 @@ protected:
         done = true;
         clock.join();
     }
+    // The watchdog's and the per-fix timer's ticks queued for the main window, taken off.
+    std::pair<int, int> TimerTicks() {
+        int watchdogTicks = 0;
+        int fixTicks = 0;
+        MSG msg;
+        while (PeekMessageW(&msg, main, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+            watchdogTicks += msg.wParam == kTimerGpsWatch ? 1 : 0;
+            fixTicks += msg.wParam == kTimerGpsRead ? 1 : 0;
+        }
+        return {watchdogTicks, fixTicks};
+    }
     std::atomic<unsigned long long> m_pauseEnd{0};
 };
 
@@ -423,13 +435,7 @@ TEST_F(NaviAppLinkTest, AFailedReopenStopsTheWatchdog) {
     EXPECT_FALSE(app->m_gps->IsOpen());
     // No watchdog tick comes any more; the per-fix timer still runs.
     platform::AdvanceClock(30000);
-    int watchdogTicks = 0;
-    int fixTicks = 0;
-    MSG msg;
-    while (PeekMessageW(&msg, main, WM_TIMER, WM_TIMER, PM_REMOVE)) {
-        watchdogTicks += msg.wParam == kTimerGpsWatch ? 1 : 0;
-        fixTicks += msg.wParam == kTimerGpsRead ? 1 : 0;
-    }
+    const auto [watchdogTicks, fixTicks] = TimerTicks();
     EXPECT_EQ(watchdogTicks, 0);
     EXPECT_GT(fixTicks, 0);
     ::unsetenv("TARVOMA_COM7");
@@ -442,13 +448,7 @@ TEST_F(NaviAppLinkTest, ASecondConnectKeepsTheOpenLinkAndItsWatchdog) {
     EXPECT_TRUE(app->m_gps->IsOpen());
     EXPECT_EQ(app->m_watchdogGrace, 5);
     platform::AdvanceClock(9000);
-    int watchdogTicks = 0;
-    int fixTicks = 0;
-    MSG msg;
-    while (PeekMessageW(&msg, main, WM_TIMER, WM_TIMER, PM_REMOVE)) {
-        watchdogTicks += msg.wParam == kTimerGpsWatch ? 1 : 0;
-        fixTicks += msg.wParam == kTimerGpsRead ? 1 : 0;
-    }
+    const auto [watchdogTicks, fixTicks] = TimerTicks();
     EXPECT_GT(watchdogTicks, 0) << "the supervision timer still runs";
     EXPECT_GT(fixTicks, 0);
 }
