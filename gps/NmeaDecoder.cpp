@@ -278,7 +278,10 @@ NmeaFieldMask GgaParser::Parse(GpsFix& fix) const {
 NmeaFieldMask GsaParser::Parse(GpsFix& fix) {
     const NmeaTokenizer& t = *m_tokenizer;
     NmeaFieldMask set = ReadFields(t, kGsaFields, fix);
-    const int systemId = FieldInt(t, kGsaSystemField);
+    // One digit; some receivers put a number of their own there ("3.3"), which names none.
+    char idText[kFieldBuffer];
+    t.Field(kGsaSystemField, idText, sizeof idText);
+    const int systemId = idText[0] >= '1' && idText[0] <= '6' && idText[1] == 0 ? idText[0] - '0' : 0;
     BYTE prns[kUsedSlots];
     BYTE systems[kUsedSlots];
     SystemMask listed = 0;
@@ -290,7 +293,7 @@ NmeaFieldMask GsaParser::Parse(GpsFix& fix) {
         prns[i] = static_cast<BYTE>(prn);
         if (prn == 0) {
             systems[i] = kGnssGps;
-        } else if (systemId >= 1 && systemId <= 6) {
+        } else if (systemId != 0) {
             systems[i] = static_cast<BYTE>(systemId - 1);
         } else {
             systems[i] = SystemOf(t.TalkerIndex(), prn);

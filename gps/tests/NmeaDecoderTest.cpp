@@ -229,7 +229,7 @@ TEST(NmeaDecoder, GsaOfEveryConstellationMakeOneUsedList) {
     const std::string gpsCombined = NmeaSentence("GNGSA,A,3,15,17,30,,,,,,,,,,1.8,0.9,1.5");
     const std::string glonassCombined = NmeaSentence("GNGSA,A,3,73,82,,,,,,,,,,,1.8,0.9,1.5");
     const std::string gps = NmeaSentence("GPGSA,A,3,,07,09,,,,,,,,,,2.0,1.0,1.7");
-    const std::string beidou = NmeaSentence("BDGSA,A,3,07,11,,,,,,,,,,,2.0,1.0,1.7");
+    const std::string beidou = NmeaSentence("BDGSA,A,3,07,11,,,,,,,,,,,2.0,1.0,1.7,3.3");  // no system id
     const std::string gpsNext = NmeaSentence("GPGSA,A,3,04,,,,,,,,,,,,2.2,1.0,1.9");
     const std::string full = NmeaSentence("GPGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,,1.0,0.6,0.8");
     const BYTE gp = kGnssGps, gl = kGnssGlonass, ga = kGnssGalileo, bd = kGnssBeidou;
