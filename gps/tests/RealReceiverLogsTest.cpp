@@ -18,6 +18,7 @@
 #include "GpsTestSupport.h"
 #include "PlatformHost.h"
 #include "gps/GpsManager.h"
+#include "gps/NmeaDecoder.h"
 #include "wintime.h"
 
 namespace {
@@ -207,6 +208,76 @@ TEST_F(RealReceiverLogs, PublishedFixesMatchTheDaemon) {
     std::printf("compared %d receiver logs: %d valid fixes, %d of them with the daemon's position; %d RMC sentences "
                 "left out that follow junk on their line\n",
                 logsCompared, fixesCompared, validCompared, sentencesAfterJunk);
+}
+
+// At each sky report of the daemon, the satellites it marks used are those of the decoder's
+// used list, GPS and GLONASS told apart by their constellation: the GSAs of every constellation
+// of a fix merged. Satellites the report does not list are left out; where it has more used
+// satellites than the record's twelve slots, those of the record are among them.
+TEST_F(RealReceiverLogs, UsedSatellitesMatchTheDaemon) {
+    const fs::path folder = fs::path(TARVOMA_SHARED_DATA) / "nmea";
+    if (!fs::is_directory(folder)) GTEST_SKIP() << "no receiver logs at " << folder;
+    std::vector<fs::path> checks;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".chk") checks.push_back(entry.path());
+    }
+    std::sort(checks.begin(), checks.end());
+    ASSERT_FALSE(checks.empty());
+    int reportsCompared = 0;
+    int withGlonass = 0;
+    for (const auto& check : checks) {
+        SCOPED_TRACE(check.filename().string());
+        std::ifstream in(check);
+        NmeaDecoder decoder;
+        GpsFix fix{};
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("$", 0) == 0) {
+                const std::string sentence = line + "\r\n";
+                decoder.Decode(sentence.data(), sentence.size(), fix);
+                continue;
+            }
+            if (line.rfind("{\"class\":\"SKY\"", 0) != 0) continue;
+            // The report's satellites, as (constellation, PRN) in the record's numbering.
+            std::vector<std::pair<int, int>> listed;
+            std::vector<std::pair<int, int>> used;
+            int usedCount = 0;
+            const size_t array = line.find("\"satellites\":[");
+            for (size_t at = line.find('{', array); array != std::string::npos && at != std::string::npos;
+                 at = line.find('{', at + 1)) {
+                const std::string satellite = line.substr(at, line.find('}', at) - at);
+                const int prn = int(JsonNumber(satellite, "PRN").value_or(0));
+                const int gnss = int(JsonNumber(satellite, "gnssid").value_or(0));
+                const bool isUsed = satellite.find("\"used\":true") != std::string::npos;
+                usedCount += isUsed ? 1 : 0;
+                std::pair<int, int> key{-1, prn};
+                if (gnss == 0 && prn <= 32) key.first = kGnssGps;
+                if (gnss == 6) key.first = kGnssGlonass;
+                if (key.first < 0) continue;
+                listed.push_back(key);
+                if (isUsed) used.push_back(key);
+            }
+            std::vector<std::pair<int, int>> decoded;
+            for (size_t i = 0; i < std::size(fix.usedPrns); ++i) {
+                const std::pair<int, int> key{fix.usedSystems[i], fix.usedPrns[i]};
+                if (fix.usedPrns[i] != 0 && std::find(listed.begin(), listed.end(), key) != listed.end()) {
+                    decoded.push_back(key);
+                }
+            }
+            std::sort(used.begin(), used.end());
+            std::sort(decoded.begin(), decoded.end());
+            if (usedCount <= int(std::size(fix.usedPrns))) {
+                EXPECT_EQ(decoded, used) << line;
+            } else {
+                EXPECT_TRUE(std::includes(used.begin(), used.end(), decoded.begin(), decoded.end())) << line;
+            }
+            ++reportsCompared;
+            withGlonass += std::any_of(decoded.begin(), decoded.end(), [](const auto& k) { return k.first == kGnssGlonass; });
+        }
+    }
+    EXPECT_GT(reportsCompared, 100);
+    EXPECT_GT(withGlonass, 10);
+    std::printf("compared %d sky reports, %d of them with GLONASS satellites used\n", reportsCompared, withGlonass);
 }
 
 }  // namespace
