@@ -161,8 +161,10 @@ int RoutePlanner::SnapToRoad(int32_t x, int32_t y, int32_t directionX, int32_t d
     if (!m_open || !m_nearestRoad) {
         return 0;
     }
+    // The road classes are 0 up to the header's count, not including it: the next line layer
+    // holds rails or water, which no route can end on.
     SearchResult road;
-    if (!m_nearestRoad(x, y, directionX, directionY, m_roadClassCount, &road)) {
+    if (!m_nearestRoad(x, y, directionX, directionY, m_roadClassCount - 1, &road)) {
         return 0;
     }
     RoadNode first;

@@ -132,6 +132,25 @@ TEST_F(NearestRoadTest, SnapPutsTheNearerEndFirstAndFallsBackToTheNearestNode) {
     (void)d;
 }
 
+// The layer numbered by the header's road-class count holds no roads (rails, on the maps we
+// make): a point nearer a rail than a road is put on the road, at its foot.
+TEST_F(NearestRoadTest, SnapLeavesTheLayerAfterTheRoadClassesAlone) {
+    TestNetwork net;
+    const int a = net.AddNode(kX0, kY0);
+    const int b = net.AddNode(kX0 + 2000, kY0);
+    const int c = net.AddNode(kX0, kY0 + 600);
+    const int d = net.AddNode(kX0 + 2000, kY0 + 600);
+    const int road = net.AddRoad(a, b, 200);
+    const int rail = net.AddRoad(c, d, 200, uint32_t(net.roadClassCount));
+    net.roads[size_t(rail)].inGraph = false;
+    ASSERT_TRUE(Open(net));
+    RoadSnap snap{};
+    ASSERT_EQ(m_engine.Routing().SnapToRoad(kX0 + 1000, kY0 + 400, 0, 0, &snap), 1);
+    EXPECT_EQ(snap.linkId, net.linkIds[size_t(road)]);
+    EXPECT_EQ(snap.footX, kX0 + 1000);
+    EXPECT_EQ(snap.footY, kY0);
+}
+
 // The key search stops at whichever equal west edge it meets first: roads sharing the west edge at
 // either end of the key window are still found.
 TEST_F(NearestRoadTest, RoadsOfEqualWestEdgeAtBothWindowEdgesAreFound) {

@@ -600,7 +600,7 @@ TEST(RoutePlannerOpenListTest, FullOpenListDropsNodesAndTheSearchGoesOn) {
 }
 
 // The planner snaps through the nearest-road search it was given at open, over the road classes
-// up to the map's road-class count; without one it cannot snap.
+// below the map's road-class count; without one it cannot snap.
 TEST(RoutePlannerInputsTest, SnapsThroughTheGivenNearestRoadOverTheMapsRoadClasses) {
     std::vector<mapwriter::GraphNode> nodes(2);
     nodes[1].x = 1000;
@@ -626,7 +626,7 @@ TEST(RoutePlannerInputsTest, SnapsThroughTheGivenNearestRoadOverTheMapsRoadClass
     };
     ASSERT_EQ(planner.Open(std::move(inputs)), PlannerOpenResult::kOpened);
     ASSERT_EQ(planner.SnapToRoad(800, 0, 0, 0, &snap), 1);
-    EXPECT_EQ(highestClass, 4);
+    EXPECT_EQ(highestClass, 3) << "the classes below the count";
     EXPECT_EQ(snap.linkId, 5);
     EXPECT_EQ(snap.footY, 3);
     EXPECT_EQ(snap.nearNode, 1);

@@ -1,6 +1,6 @@
 // The route simulation driving the per-fix chain of the whole program on the generated map, with
 // each voice mode: what guidance asks for reaches the sound output in order, never two waves at
-// once, and the arrival is said at most once.
+// once, and the drive ends with the arrival, said and heard once.
 
 #include <gtest/gtest.h>
 
@@ -123,7 +123,7 @@ TEST_P(SimulatedDriveTest, PromptsOfTheDriveReachTheOutputInOrder) {
     const DWORD voiceLang = GetParam();
     const DriveResult drive = DriveWithVoice(voiceLang);
     ASSERT_GT(drive.simulatedFixes, 20);
-    EXPECT_LE(Count(drive.calls, "Speak", 116), 1) << "the arrival is said once at most";
+    EXPECT_EQ(Count(drive.calls, "Speak", 116), 1) << "the arrival is said once";
     ASSERT_GE(drive.sounds.size(), 3u);
     ExpectNoOverlap(drive.sounds);
     const std::string folder = voiceLang == 0 ? "\\Program Files\\TarvomaQ37\\Beep\\"
@@ -137,6 +137,14 @@ TEST_P(SimulatedDriveTest, PromptsOfTheDriveReachTheOutputInOrder) {
             EXPECT_EQ(sound.devicePath.rfind(folder, 0), 0u) << sound.devicePath;
         }
     }
+    // The arrival is heard once: its wave, or its sentence.
+    int arrivalsHeard = 0;
+    for (const platform::SoundEvent& sound : drive.sounds) {
+        const std::string& heard = voiceLang == 1 ? sound.text : sound.devicePath;
+        const std::string arrival = voiceLang == 0 ? "\\Beep3.wav" : voiceLang == 1 ? "You have arrived" : "\\TARappr.wav";
+        arrivalsHeard += heard.find(arrival) != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(arrivalsHeard, 1);
     // Every due instruction was heard (none was dropped: the queue never held more than five).
     std::vector<std::string> asked;
     for (const VoiceCall& call : drive.calls) {
