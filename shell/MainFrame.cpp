@@ -553,6 +553,9 @@ void MainFrame::OnTimer(HWND window, UINT_PTR id) {
         case kTimerWhereAmI:
             KillTimer(window, kTimerWhereAmI);
             KillTimer(window, kTimerNextDisplay);
+            if (app != nullptr) {
+                app->SpeakWhereAmI();
+            }
             break;
         case kTimerNextDisplay:
             KillTimer(window, kTimerWhereAmI);

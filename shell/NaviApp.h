@@ -343,6 +343,10 @@ public:
     // The first "|"-separated part of the road's name, at most 31 characters; empty for none.
     void RoadNameById(int32_t link, WCHAR* name, size_t capacity);
     void SpeakManeuverSentence(BYTE maneuverCode, int32_t road, int32_t metres);
+    // Where am I (timer 2055): the next manoeuvre with its distance and road while a route
+    // leads on, else the current location.
+    void SpeakWhereAmI();
+    void SpeakCurrentLocation();
 
     // The route simulation, played on timer 2049 while it exists.
     std::unique_ptr<RouteSimulator> m_simulator;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "wstr.h"
 
@@ -34,8 +35,12 @@ TEST(WhereAmITest, NavigationViewSaysWhatIsKnownOfTheCar) {
 
 }  // namespace
 
+#include "PlatformSound.h"
 #include "display/ViewState.h"
 #include "engine/MapDatabase.h"
+#include "guidance/TtsSpeaker.h"
+#include "settings/RegistryAccess.h"
+#include "shell/GlobalSpeaker.h"
 #include "shell/MainFrame.h"
 #include "shell/tests/ProgramTestSupport.h"
 
@@ -62,6 +67,61 @@ TEST(WhereAmIMapTest, TheRoadAtTheViewCentreIsNamedWithItsCountyAndTown) {
         const std::string text = Utf16ToUtf8(sentence);
         EXPECT_EQ(text.rfind("臺北市", 0), 0u) << text;
         EXPECT_NE(text.find(" "), std::string::npos) << text;  // " 靠近" or " 國" and the road
+        DestroyWindow(frame.m_hWnd);
+    }
+    testsupport::StopHeadless();
+}
+
+// The where-am-I button starts timer 2055, which speaks: in the navigation view without a
+// receiver what is known of the car, with a route the next manoeuvre and its distance (the
+// speech wrapper keeps the 8-bit part of each sentence).
+TEST(WhereAmIMapTest, TheTimerSpeaksTheCarsPlaceOrTheNextManoeuvre) {
+    if (!platform::SpeechDataPresent()) GTEST_SKIP() << "no eSpeak NG data";
+    platform::ScopedDeviceRoot root;
+    ASSERT_TRUE(testsupport::PrepareRoot(root, testsupport::RootOptions{}));
+    {
+        MainFrame frame;
+        testsupport::StartHeadless();
+        ASSERT_EQ(frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW), 1);
+        platform::PumpMessagesFor(300);
+        NaviApp* app = frame.App();
+        ASSERT_NE(app, nullptr);
+        ASSERT_NE(GlobalSpeaker(), nullptr);
+        platform::WaitForSpeechIdle();  // the greeting
+        // Guidance stays silent: only the where-am-I sentence reaches the speaker.
+        RegistryKey registry;
+        WriteRegDword(registry, kInitKeyPath, u"PlaySound", 0);
+        std::vector<std::string> spoken;
+        GlobalSpeaker()->SetTextHook(
+            [](const char* text, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(text); },
+            &spoken);
+        auto whereAmI = [&] {
+            SendMessageW(frame.m_hWnd, WM_COMMAND, 1001, 0);
+            EXPECT_TRUE(spoken.empty()) << "not before 200 ms";
+            platform::PumpMessagesFor(300);
+            EXPECT_EQ(spoken.size(), 1u);
+            const std::string text = spoken.empty() ? "" : spoken.back();
+            spoken.clear();
+            return text;
+        };
+
+        app->m_runMode = kRunNavigationView;
+        EXPECT_EQ(whereAmI(), "GPS") << "GPS位開啟";
+
+        const LONG x = app->m_view->CentreX();
+        const LONG y = app->m_view->CentreY();
+        ASSERT_EQ(app->m_routes.SetStart(x, y, 0, 0, u"Start"), 1);
+        ASSERT_EQ(app->m_routes.AddDestination(x + 15000, y + 12000, 0, 0, u"End"), 1);
+        ASSERT_EQ(app->CalculateRoute(0), 1);
+        ASSERT_EQ(app->StartSimulation(), 1);
+        app->PollGpsFix(1);
+        ASSERT_NE(app->m_guidance.nextLink, -1);
+        const std::string manoeuvre = whereAmI();
+        EXPECT_EQ(manoeuvre.rfind("in ", 0), 0u) << manoeuvre;
+        EXPECT_NE(manoeuvre.find_first_of("0123456789"), std::string::npos) << manoeuvre;
+
+        GlobalSpeaker()->SetTextHook(nullptr, nullptr);
+        app->StopSimulation();
         DestroyWindow(frame.m_hWnd);
     }
     testsupport::StopHeadless();
