@@ -35,7 +35,9 @@ public:
     void SpeakGuidanceTts(BYTE instructionCode, int32_t nextLink);
     // "Then ..." for the manoeuvre after the next one (text-to-speech).
     void SpeakThenPhrase(BYTE instructionCode);
-    // The manoeuvre after the next one in WAV modes: the joining word, then its near prompt.
+    // The manoeuvre after the next one in WAV modes: the joining word, then the near prompt of
+    // the code's manoeuvre, whatever stage the code names; nothing (not even the joining word)
+    // for a manoeuvre without prompts or while near prompts are switched off.
     void PlayThenPrompt(BYTE instructionCode);
     // The where-am-I sentence of a manoeuvre code with the distance in words and the road.
     void SpeakManeuverSentence(BYTE maneuverCode, const WCHAR* road, int32_t metres);

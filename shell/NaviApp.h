@@ -39,7 +39,7 @@ struct SearchResult;
 
 // One call of the voice output, as the guidance chain made it.
 struct VoiceCall {
-    std::string operation;  // "Speak", "PlayPrompt", "PlayGuidancePrompt", "SpeakGuidanceTts", ...
+    std::string operation;  // "Speak", "PlayGuidancePrompt", "PlayThenPrompt", "SpeakGuidanceTts", ...
     int code = 0;           // prompt or instruction code; km/h for the speed check
     int value = 0;          // next link, road class
     std::u16string text;
@@ -246,10 +246,11 @@ public:
     // Voice output of the guidance chain. Speak: a prompt, or its sentence with "VoiceLang" 1;
     // nothing while "PlaySound" is 0.
     void Speak(int prompt, const WCHAR* sentence);
-    void PlayPrompt(int prompt);
     void PlayGuidancePrompt(uint8_t code);
     void SpeakGuidanceTts(uint8_t code, int32_t nextLink);
     void SpeakThenPhrase(uint8_t code);
+    // The manoeuvre after the next one in the wave modes: the joining word and its near prompt.
+    void PlayThenPrompt(uint8_t code);
     void CheckSpeedLimit(int kmh, int roadClass);
     void CheckMapSpeedCameras(int32_t x, int32_t y, int roadClass);
     void CheckUserPoiAlerts(int32_t x, int32_t y);

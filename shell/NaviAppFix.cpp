@@ -303,8 +303,7 @@ void NaviApp::UpdateGuidance(FixRecord& fix, const MatchRequest& match) {
         if (speech) {
             SpeakThenPhrase(m_guidance.afterNextCode);
         } else {
-            PlayPrompt(70);  // "then"
-            PlayGuidancePrompt(m_guidance.afterNextCode);
+            PlayThenPrompt(m_guidance.afterNextCode);
         }
     }
 }

@@ -32,11 +32,6 @@ void NaviApp::Speak(int prompt, const WCHAR* sentence) {
     m_voice.Speak(prompt, sentence);
 }
 
-void NaviApp::PlayPrompt(int prompt) {
-    m_voiceCalls.push_back(Call("PlayPrompt", prompt, 0));
-    m_prompts.Play(prompt);
-}
-
 void NaviApp::PlayGuidancePrompt(uint8_t code) {
     m_voiceCalls.push_back(Call("PlayGuidancePrompt", code, 0));
     m_voice.PlayGuidancePrompt(code);
@@ -50,6 +45,11 @@ void NaviApp::SpeakGuidanceTts(uint8_t code, int32_t nextLink) {
 void NaviApp::SpeakThenPhrase(uint8_t code) {
     m_voiceCalls.push_back(Call("SpeakThenPhrase", code, 0));
     m_voice.SpeakThenPhrase(code);
+}
+
+void NaviApp::PlayThenPrompt(uint8_t code) {
+    m_voiceCalls.push_back(Call("PlayThenPrompt", code, 0));
+    m_voice.PlayThenPrompt(code);
 }
 
 void NaviApp::CheckSpeedLimit(int kmh, int roadClass) {

@@ -68,6 +68,7 @@ TEST_F(GuidanceVoiceTest, WaveModesPlayTheStagePromptAndTheJoinedAfterNext) {
     SetVoiceLang(2);
     m_voice.PlayGuidancePrompt(83);
     m_voice.PlayThenPrompt(83);  // the after-next one: "and", then its near prompt
+    m_voice.PlayThenPrompt(138);  // leaving the underground lane has no prompt: no lone "and"
     m_voice.Speak(112, u"GPS is now functioning");
     m_voice.PlayGuidancePrompt(254);
     m_voice.Speak(113, u"Navigation system start");  // no such file: silent

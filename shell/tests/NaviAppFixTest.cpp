@@ -218,6 +218,47 @@ TEST_F(NaviAppFixTest, ArrivalIsSaidOnceAndOpensTheNextDestinationPicker) {
     EXPECT_EQ(Spoken(117), 0);
 }
 
+// Two left turns 333 m apart: with the first one's near stage the wave modes join the second
+// one to it, through the voice's own after-next prompt (the joining word and its near prompt).
+TEST_F(NaviAppFixTest, TheManoeuvreAfterTheNextIsJoinedToTheNearStageInTheWaveModes) {
+    TestNetwork net;
+    const int a = net.AddNode(kX0, kY0);
+    const int b = net.AddNode(kX0 + kKm, kY0);
+    const int c = net.AddNode(kX0 + kKm, kY0 + 3000);
+    const int d = net.AddNode(kX0, kY0 + 3000);
+    net.AddRoad(a, b, 1009, 6);
+    net.AddRoad(b, c, 333, 6);
+    net.AddRoad(c, d, 1009, 6);
+    // Roads straight on at both turns make them junctions.
+    net.AddRoad(b, net.AddNode(kX0 + 2 * kKm, kY0), 1009, 6);
+    net.AddRoad(c, net.AddNode(kX0 + kKm, kY0 + 3000 + kKm), 1107, 6);
+    testsupport::WriteText(root.HostPath(std::string(testsupport::kInstallDir) + "/Line.Q37"), [&] {
+        const std::vector<uint8_t> image = mapwriter::BuildMapImage(net.Build());
+        return std::string(image.begin(), image.end());
+    }());
+    ASSERT_EQ(app->OpenMap(kLineMap), 1);
+    ASSERT_EQ(app->m_routes.SetStart(kX0 + 100, kY0, kX0 + 200, kY0, u"A"), 1);
+    ASSERT_EQ(app->m_routes.AddDestination(kX0 + 200, kY0 + 3000, u"D"), 1);
+    ASSERT_EQ(app->CalculateRoute(1), 1);
+    app->m_gps->m_firstFixAnnounced = 1;
+    WriteRegDword(registry, kOptionKeyPath, u"VoiceLang", 2);
+    WriteRegDword(registry, kOptionKeyPath, u"VoiceNext2Turn", 1);
+    const double unitsPerMetre = double(kKm) / app->m_map->Distance(kX0, kY0, kX0 + kKm, kY0);
+    for (int metres : {500, 300, 100}) {
+        Drive(kX0 + kKm - int32_t(metres * unitsPerMetre), kY0, 70, 270);
+    }
+    ASSERT_EQ(app->m_guidance.codeToSay, 81) << "the first turn's near stage";
+    ASSERT_EQ(app->m_guidance.afterNextCode, 81) << "the second turn's near stage";
+    std::vector<std::string> said;
+    for (const VoiceCall& call : app->m_voiceCalls) {
+        if (call.operation == "PlayGuidancePrompt" || call.operation == "PlayThenPrompt") {
+            said.push_back(call.operation + " " + std::to_string(call.code));
+        }
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{"PlayGuidancePrompt 83", "PlayGuidancePrompt 82",
+                                              "PlayGuidancePrompt 81", "PlayThenPrompt 81"}));
+}
+
 TEST_F(NaviAppFixTest, LeavingTheRouteWarnsAtOnceAndReroutesThreeSecondsLater) {
     OpenLineMap();
     PlanRoute();
