@@ -46,85 +46,80 @@ TEST(WhereAmITest, NavigationViewSaysWhatIsKnownOfTheCar) {
 
 namespace {
 
-TEST(WhereAmIMapTest, TheRoadAtTheViewCentreIsNamedWithItsCountyAndTown) {
-    platform::ScopedDeviceRoot root;
-    ASSERT_TRUE(testsupport::PrepareRoot(root, testsupport::RootOptions{}));
-    {
-        MainFrame frame;
+// The program started on the generated map.
+class WhereAmIMapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testsupport::PrepareRoot(m_root, testsupport::RootOptions{}));
         testsupport::StartHeadless();
-        ASSERT_EQ(frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW), 1);
+        ASSERT_EQ(m_frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW), 1);
         platform::PumpMessagesFor(300);
-        NaviApp* app = frame.App();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->HasMap());
-        MapDatabase& map = *app->m_map;
-        RoadSnap snap{};
-        ASSERT_EQ(map.SnapToRoad(app->m_view->CentreX(), app->m_view->CentreY(), 0, 0, &snap), 1);
-        app->ShowPoint(snap.footX, snap.footY);
-        const POINT centre = app->MapToScreen(POINT{snap.footX, snap.footY});
-        WCHAR sentence[kLocationSentenceChars];
-        MapLocationSentence(map, centre.x, centre.y, snap.footX, snap.footY, sentence, kLocationSentenceChars);
-        const std::string text = Utf16ToUtf8(sentence);
-        EXPECT_EQ(text.rfind("臺北市", 0), 0u) << text;
-        EXPECT_NE(text.find(" "), std::string::npos) << text;  // " 靠近" or " 國" and the road
-        DestroyWindow(frame.m_hWnd);
+        m_app = m_frame.App();
+        ASSERT_NE(m_app, nullptr);
+        ASSERT_TRUE(m_app->HasMap());
     }
-    testsupport::StopHeadless();
+    void TearDown() override {
+        if (IsWindow(m_frame.m_hWnd)) DestroyWindow(m_frame.m_hWnd);
+        testsupport::StopHeadless();
+    }
+
+    platform::ScopedDeviceRoot m_root;
+    MainFrame m_frame;
+    NaviApp* m_app = nullptr;
+};
+
+TEST_F(WhereAmIMapTest, TheRoadAtTheViewCentreIsNamedWithItsCountyAndTown) {
+    MapDatabase& map = *m_app->m_map;
+    RoadSnap snap{};
+    ASSERT_EQ(map.SnapToRoad(m_app->m_view->CentreX(), m_app->m_view->CentreY(), 0, 0, &snap), 1);
+    m_app->ShowPoint(snap.footX, snap.footY);
+    const POINT centre = m_app->MapToScreen(POINT{snap.footX, snap.footY});
+    WCHAR sentence[kLocationSentenceChars];
+    MapLocationSentence(map, centre.x, centre.y, snap.footX, snap.footY, sentence, kLocationSentenceChars);
+    const std::string text = Utf16ToUtf8(sentence);
+    EXPECT_EQ(text.rfind("臺北市", 0), 0u) << text;
+    EXPECT_NE(text.find(" "), std::string::npos) << text;  // " 靠近" or " 國" and the road
 }
 
 // The where-am-I button starts timer 2055, which speaks: in the navigation view without a
 // receiver what is known of the car, with a route the next manoeuvre and its distance (the
 // speech wrapper keeps the 8-bit part of each sentence).
-TEST(WhereAmIMapTest, TheTimerSpeaksTheCarsPlaceOrTheNextManoeuvre) {
+TEST_F(WhereAmIMapTest, TheTimerSpeaksTheCarsPlaceOrTheNextManoeuvre) {
     if (!platform::SpeechDataPresent()) GTEST_SKIP() << "no eSpeak NG data";
-    platform::ScopedDeviceRoot root;
-    ASSERT_TRUE(testsupport::PrepareRoot(root, testsupport::RootOptions{}));
-    {
-        MainFrame frame;
-        testsupport::StartHeadless();
-        ASSERT_EQ(frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW), 1);
+    ASSERT_NE(GlobalSpeaker(), nullptr);
+    platform::WaitForSpeechIdle();  // the greeting
+    // Guidance stays silent: only the where-am-I sentence reaches the speaker.
+    RegistryKey registry;
+    WriteRegDword(registry, kInitKeyPath, u"PlaySound", 0);
+    std::vector<std::string> spoken;
+    GlobalSpeaker()->SetTextHook(
+        [](const char* text, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(text); },
+        &spoken);
+    auto whereAmI = [&] {
+        SendMessageW(m_frame.m_hWnd, WM_COMMAND, 1001, 0);
+        EXPECT_TRUE(spoken.empty()) << "not before 200 ms";
         platform::PumpMessagesFor(300);
-        NaviApp* app = frame.App();
-        ASSERT_NE(app, nullptr);
-        ASSERT_NE(GlobalSpeaker(), nullptr);
-        platform::WaitForSpeechIdle();  // the greeting
-        // Guidance stays silent: only the where-am-I sentence reaches the speaker.
-        RegistryKey registry;
-        WriteRegDword(registry, kInitKeyPath, u"PlaySound", 0);
-        std::vector<std::string> spoken;
-        GlobalSpeaker()->SetTextHook(
-            [](const char* text, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(text); },
-            &spoken);
-        auto whereAmI = [&] {
-            SendMessageW(frame.m_hWnd, WM_COMMAND, 1001, 0);
-            EXPECT_TRUE(spoken.empty()) << "not before 200 ms";
-            platform::PumpMessagesFor(300);
-            EXPECT_EQ(spoken.size(), 1u);
-            const std::string text = spoken.empty() ? "" : spoken.back();
-            spoken.clear();
-            return text;
-        };
+        EXPECT_EQ(spoken.size(), 1u);
+        const std::string text = spoken.empty() ? "" : spoken.back();
+        spoken.clear();
+        return text;
+    };
 
-        app->m_runMode = kRunNavigationView;
-        EXPECT_EQ(whereAmI(), "GPS") << "GPS位開啟";
+    m_app->m_runMode = kRunNavigationView;
+    EXPECT_EQ(whereAmI(), "GPS") << "GPS位開啟";
 
-        const LONG x = app->m_view->CentreX();
-        const LONG y = app->m_view->CentreY();
-        ASSERT_EQ(app->m_routes.SetStart(x, y, 0, 0, u"Start"), 1);
-        ASSERT_EQ(app->m_routes.AddDestination(x + 15000, y + 12000, 0, 0, u"End"), 1);
-        ASSERT_EQ(app->CalculateRoute(0), 1);
-        ASSERT_EQ(app->StartSimulation(), 1);
-        app->PollGpsFix(1);
-        ASSERT_NE(app->m_guidance.nextLink, -1);
-        const std::string manoeuvre = whereAmI();
-        EXPECT_EQ(manoeuvre.rfind("in ", 0), 0u) << manoeuvre;
-        EXPECT_NE(manoeuvre.find_first_of("0123456789"), std::string::npos) << manoeuvre;
-
-        GlobalSpeaker()->SetTextHook(nullptr, nullptr);
-        app->StopSimulation();
-        DestroyWindow(frame.m_hWnd);
-    }
-    testsupport::StopHeadless();
+    const LONG x = m_app->m_view->CentreX();
+    const LONG y = m_app->m_view->CentreY();
+    ASSERT_EQ(m_app->m_routes.SetStart(x, y, 0, 0, u"Start"), 1);
+    ASSERT_EQ(m_app->m_routes.AddDestination(x + 15000, y + 12000, 0, 0, u"End"), 1);
+    ASSERT_EQ(m_app->CalculateRoute(0), 1);
+    ASSERT_EQ(m_app->StartSimulation(), 1);
+    m_app->PollGpsFix(1);
+    ASSERT_NE(m_app->m_guidance.nextLink, -1);
+    const std::string manoeuvre = whereAmI();
+    EXPECT_EQ(manoeuvre.rfind("in ", 0), 0u) << manoeuvre;
+    EXPECT_NE(manoeuvre.find_first_of("0123456789"), std::string::npos) << manoeuvre;
+    GlobalSpeaker()->SetTextHook(nullptr, nullptr);
 }
 
 }  // namespace
