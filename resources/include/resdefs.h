@@ -203,4 +203,13 @@
 #define IDM_MYBOOK_PLACE      224
 #define IDB_MYBOOK_BUTTONS    208
 
+/* The places dialogs: the place editor, the My POI list with its menu and buttons, and the
+   recent destinations list with its buttons. */
+#define IDD_PLACE_EDIT        193
+#define IDD_MY_POI            194
+#define IDD_RECENT            214
+#define IDM_MY_POI            187
+#define IDB_MY_POI_BUTTONS    202
+#define IDB_RECENT_BUTTONS    205
+
 #endif

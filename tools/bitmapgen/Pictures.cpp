@@ -40,6 +40,8 @@ Image Flag(Colour cloth, bool chequered) {
     return image;
 }
 
+}  // namespace
+
 void House(Painter& p, double x, double y, double s) {
     auto at = [&](double u, double v) { return Pt{x + u * s, y + v * s}; };
     p.Polygon({at(0, 9), at(10, 0), at(20, 9), at(18, 9), at(18, 19), at(2, 19), at(2, 9)}, Colour{120, 40, 20});
@@ -48,6 +50,8 @@ void House(Painter& p, double x, double y, double s) {
     p.Rect(x + 8 * s, y + 12 * s, x + 12 * s, y + 18 * s, Colour{120, 70, 30});
     p.Rect(x + 13.5 * s, y + 5 * s, x + 16 * s, y + 8 * s, Colour{120, 40, 20});   // chimney
 }
+
+namespace {
 
 Image HomeIcons() {
     Image image(240, 40, kBlack);
@@ -700,6 +704,7 @@ std::vector<Picture> AllPictures() {
     add(205, "facilityrow.bmp", FacilityRow());
     add(208, "statusmark.bmp", StatusMark());
     for (auto& picture : GpsProgramPictures()) all.push_back(std::move(picture));
+    for (auto& picture : PlacesProgramPictures()) all.push_back(std::move(picture));
     return all;
 }
 

@@ -50,4 +50,27 @@ std::vector<Picture> MyBookPictures();
 // The map-file icon of the map selection list (32 x 32).
 Image MapFilePicture();
 
+// The home place's house, 20 x 19 units of `s` pixels from (x, y).
+void House(Painter& p, double x, double y, double s);
+
+class Lettering;
+// One picture-button frame of w x h at frameX: a rounded face (darker and shifted by a pixel
+// when pressed) with one line of words, or two when `second` is not empty.
+void DrawButtonFrame(Image& image, Lettering& lettering, int frameX, int w, int h, Colour face, bool pressed,
+                     const std::string& first, const std::string& second);
+
+// The places dialogs' pictures. The program's icons of the My POI and recent lists: 160 with
+// 32 x 32 cells, 161 with 16 x 16 cells; cell 0 the home place, cell n (1 to 45) the place of
+// POI table n + 35, and in 160 only, cells 46 to 50 the recent list's kinds 0 to 4.
+inline constexpr int kPlaceIconCells = 46;
+inline constexpr int kRecentIconFirstCell = 46;
+inline constexpr int kRecentIconCells = 5;
+std::vector<Picture> PlacesProgramPictures();
+// The libraries' button strips of 54 x 43 cells: 202 for the My POI list (remove, menu hint,
+// start, destination, show, show dimmed), 205 for the recent list (remove, to My POI, start,
+// destination).
+inline constexpr int kPlaceButtonWidth = 54;
+inline constexpr int kPlaceButtonHeight = 43;
+std::vector<Picture> PlacesLibraryPictures();
+
 }  // namespace bitmapgen

@@ -26,6 +26,8 @@ Colour Scale(Colour c, double f) {
     return Colour{s(c.r), s(c.g), s(c.b)};
 }
 
+}  // namespace
+
 // One frame: a rounded face (darker and shifted by a pixel when pressed) with one or two lines.
 void DrawButtonFrame(Image& image, Lettering& lettering, int frameX, int w, int h, Colour face, bool pressed,
                      const std::string& first, const std::string& second) {
@@ -42,6 +44,8 @@ void DrawButtonFrame(Image& image, Lettering& lettering, int frameX, int w, int 
         lettering.DrawCentred(image, second, frameX + w / 2.0 + shift, h / 2.0 + size * 0.7 + shift, size, kWhite);
     }
 }
+
+namespace {
 
 struct Face {
     Colour colour;

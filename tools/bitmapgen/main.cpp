@@ -57,5 +57,11 @@ int main(int argc, char** argv) {
     if (argc >= 5 && !WriteSet(bitmapgen::MyBookPictures(), argv[3], nullptr, nullptr)) {
         return 1;
     }
+    // So do the places dialogs' button strips.
+    if (argc >= 5 && !WriteSet(bitmapgen::PlacesLibraryPictures(), argv[3],
+                               (std::string(argv[3]) + "/PlacesDialogBitmaps.rc2").c_str(),
+                               "The places dialogs' button strips")) {
+        return 1;
+    }
     return 0;
 }
