@@ -12,21 +12,6 @@ constexpr int kIconCount = 60;
 constexpr int kCityComboCounties = 50;
 constexpr size_t kRowTextChars = 128;
 
-void AddResString(ComboBoxWrapper& combo, UINT id) {
-    WCHAR text[64] = {};
-    LoadResString(id, text, 64);
-    combo.AddString(text);
-}
-
-void SelectedText(HWND combo, WCHAR* text, int capacity) {
-    text[0] = 0;
-    const int item = ComboSelection(combo);
-    if (item < 0) return;
-    const auto length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(item), 0);
-    if (length < 0 || length >= capacity) return;
-    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text));
-}
-
 struct SortContext {
     ResultListView* list;
     int column;
@@ -42,6 +27,21 @@ int CALLBACK CompareItems(LPARAM first, LPARAM second, LPARAM parameter) {
 }
 
 }  // namespace
+
+void AddResString(ComboBoxWrapper& combo, UINT id) {
+    WCHAR text[64] = {};
+    LoadResString(id, text, 64);
+    combo.AddString(text);
+}
+
+void SelectedText(HWND combo, WCHAR* text, int capacity) {
+    text[0] = 0;
+    const int item = ComboSelection(combo);
+    if (item < 0) return;
+    const auto length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(item), 0);
+    if (length < 0 || length >= capacity) return;
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text));
+}
 
 void UseImageLists(ListViewWrapper& list, int withLarge) {
     // The lists outlive the page's windows: made once, handed to each new window.

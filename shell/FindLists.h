@@ -27,6 +27,10 @@ void UseImageLists(ListViewWrapper& list, int withLarge);
 
 // The selected item's index, -1 without one.
 int ComboSelection(HWND combo);
+// The selected item's text (empty without one, or when it does not fit `capacity` with its end).
+void SelectedText(HWND combo, WCHAR* text, int capacity);
+// Adds string `id` of the resource library (at most 63 characters).
+void AddResString(ComboBoxWrapper& combo, UINT id);
 
 class CityCombo : public ComboBoxWrapper {
 public:

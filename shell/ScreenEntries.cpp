@@ -3,11 +3,9 @@
 #include "places/PoiExchange.h"
 #include "shell/ResourceLibrary.h"
 
-int RunMyPoiDialog(HWND, PlacesContext&, int) { return 0; }
 int RunRecentDialog(HWND, PlacesContext&, int) { return 0; }
 int RunRoutePlanSheet(HWND, HINSTANCE, NaviApp&, PlacesContext&, int, LONG) { return 0; }
 int RunAvoidRoadsDialog(HWND, PlacesContext&, InstructionList&) { return 0; }
-int RunPlaceEditDialog(HWND, MapDatabase*, MyPoiEntry&) { return 0; }
 int RunRoutePointPicker(HWND, RouteManager&, int* chosen) {
     if (chosen != nullptr) {
         *chosen = 255;

@@ -1,9 +1,18 @@
 #pragma once
 // The whole program started headless at one screen shape with the generated map open, for the
-// tests of the shell's screens, and a small map whose header and layers a test writes itself.
+// tests of the shell's screens; the check that a screen's controls fit it, screenshots into the
+// build folder; and a small map whose header and layers a test writes itself.
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "PlatformDialogs.h"
+#include "PlatformDisplay.h"
+#include "aygshell.h"
+#include "display/DrawHelpers.h"
 #include "shell/MainFrame.h"
 #include "shell/NaviApp.h"
 #include "shell/tests/ProgramTestSupport.h"
@@ -57,6 +66,73 @@ private:
     bool m_ready = false;
 };
 
+// ---- Layout checks and screenshots ------------------------------------------------------------
+
+inline std::vector<HWND> Children(HWND parent) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (IsWindowVisible(child)) children.push_back(child);
+    }
+    return children;
+}
+
+inline RECT RectIn(HWND parent, HWND child) {
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    POINT corner{rect.left, rect.top};
+    ScreenToClient(parent, &corner);
+    return RECT{corner.x, corner.y, corner.x + (rect.right - rect.left), corner.y + (rect.bottom - rect.top)};
+}
+
+// The bottom of the title box a screen paints at its top, with or without a second line.
+inline LONG TitleBoxBottom(HWND window, bool secondLine) {
+    HDC dc = GetDC(window);
+    RECT box{};
+    GetClientRect(window, &box);
+    const LONG bottom = DrawTitleBox(dc, box, u"標題", secondLine ? u"第二行" : nullptr);
+    ReleaseDC(window, dc);
+    return bottom;
+}
+
+// Every visible control of `window` lies inside its client area, below `top` (the Done button
+// and the controls in `beside` excepted: they sit beside the title), and no two overlap.
+inline void ExpectFits(HWND window, const std::string& where, LONG top = 0, const std::vector<int>& beside = {}) {
+    RECT client{};
+    GetClientRect(window, &client);
+    // The menu bar lies over the lowest rows of a full-screen dialog.
+    POINT barTop{0, GetSystemMetrics(SM_CYSCREEN) - SH_MENUBAR_HEIGHT};
+    ScreenToClient(window, &barTop);
+    client.bottom = std::min(client.bottom, barTop.y);
+    std::vector<std::pair<HWND, RECT>> placed;
+    for (HWND child : Children(window)) {
+        const RECT r = RectIn(window, child);
+        const int id = GetDlgCtrlID(child);
+        if (id != platform::kDoneButtonId && std::find(beside.begin(), beside.end(), id) == beside.end()) {
+            EXPECT_GE(r.top, top) << where << ": control " << id << " reaches into the title box";
+        }
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
+            << where << ": control " << id << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom
+            << " leaves " << client.right << " x " << client.bottom;
+        for (const auto& [other, o] : placed) {
+            const bool overlap = r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom;
+            EXPECT_FALSE(overlap) << where << ": controls " << id << " and " << GetDlgCtrlID(other) << " overlap";
+        }
+        placed.emplace_back(child, r);
+    }
+}
+
+inline std::string ScreenshotPath(const std::string& name) {
+    // In the build folder, wherever the test runs from.
+    const std::filesystem::path folder = TARVOMA_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    return (folder / (name + ".png")).string();
+}
+
+inline void Shoot(const std::string& name) {
+    UpdateWindow(GetActiveWindow());
+    platform::PumpMessages();
+    EXPECT_TRUE(platform::SaveScreenshot(ScreenshotPath(name))) << name;
+}
 
 // A map of a few named sections and no features: enough for the header and the layer lists.
 inline mapwriter::MapModel SmallNamedMap() {
