@@ -33,6 +33,12 @@ const RecentDestination* RecentDestinationList::At(int index) const {
     return index >= 0 && index < m_count ? &m_items[static_cast<size_t>(index)] : nullptr;
 }
 
+int RecentDestinationList::SetKind(int index, BYTE kind) {
+    if (index < 0 || index >= m_count) return 0;
+    m_items[size_t(index)].kind = kind;
+    return 1;
+}
+
 int RecentDestinationList::Add(BYTE kind, const WCHAR* name, int32_t x, int32_t y) {
     RecentDestination record{};
     record.kind = kind;

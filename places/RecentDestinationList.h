@@ -48,6 +48,9 @@ public:
     int Count() const { return m_count; }
     // The record at index, none outside 0 .. Count() - 1.
     const RecentDestination* At(int index) const;
+    // Gives the record at index another kind in memory only (the file has it at the next save);
+    // 0 outside 0 .. Count() - 1.
+    int SetKind(int index, BYTE kind);
 
 private:
     void Clear();

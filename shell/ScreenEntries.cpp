@@ -3,7 +3,6 @@
 #include "places/PoiExchange.h"
 #include "shell/ResourceLibrary.h"
 
-int RunRecentDialog(HWND, PlacesContext&, int) { return 0; }
 int RunRoutePlanSheet(HWND, HINSTANCE, NaviApp&, PlacesContext&, int, LONG) { return 0; }
 int RunAvoidRoadsDialog(HWND, PlacesContext&, InstructionList&) { return 0; }
 int RunRoutePointPicker(HWND, RouteManager&, int* chosen) {

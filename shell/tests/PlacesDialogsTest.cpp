@@ -23,6 +23,7 @@
 #include "shell/MyPoiDialog.h"
 #include "shell/NaviApp.h"
 #include "shell/PoiEditDialog.h"
+#include "shell/RecentDestinationsDialog.h"
 #include "shell/ResourceLibrary.h"
 #include "shell/ScreenEntries.h"
 #include "shell/tests/ShellScreensSupport.h"
@@ -199,6 +200,9 @@ protected:
     }
     INT_PTR RunMyPoi(PlacesContext& context, int mode, std::deque<std::function<void(HWND)>> scripts) {
         return RunScripted([&] { return static_cast<INT_PTR>(RunMyPoiDialog(main, context, mode)); }, std::move(scripts));
+    }
+    INT_PTR RunRecent(PlacesContext& context, int mode, std::deque<std::function<void(HWND)>> scripts) {
+        return RunScripted([&] { return static_cast<INT_PTR>(RunRecentDialog(main, context, mode)); }, std::move(scripts));
     }
 
     static POINT ControlCentre(HWND dialog, int id) {
@@ -551,6 +555,101 @@ TEST_F(PlacesDialogsTest, MyPoiListDoesNotOpenWithoutAStoreOrAMap) {
     EXPECT_EQ(RunMyPoiDialog(main, context, 0), 2);
 }
 
+// ---- The recent destinations ------------------------------------------------------------------
+
+TEST_F(PlacesDialogsTest, RecentDestinationsCommands) {
+    struct Case {
+        const char* name;
+        int mode;
+        int row;      // rows are newest first
+        int button;
+        INT_PTR result;
+        std::vector<std::u16string> file;     // "<kind>:<name>", oldest first
+        std::vector<std::u16string> memory;   // the list in memory, the same way
+        std::u16string start;
+        std::vector<std::u16string> destinations;
+        int routePosted;
+        std::vector<std::u16string> stored;   // My POI
+    };
+    const std::vector<std::u16string> before = {u"1:舊地", u"2:中地", u"3:新地|別名"};
+    const std::vector<Case> cases = {
+        {"Done ends with 1", 1, -1, platform::kDoneButtonId, 1, before, before, u"", {}, -1, {}},
+        {"destination in mode 1", 1, 0, kRecentDestinationButton, 1, before, {u"1:舊地", u"2:中地", u"0:新地|別名"}, u"",
+         {u"新地"}, 1, {}},
+        {"start in mode 1", 1, 2, kRecentStartButton, 1, before, {u"0:舊地", u"2:中地", u"3:新地|別名"}, u"舊地", {}, 0, {}},
+        {"destination in mode 0", 0, 1, kRecentDestinationButton, 1, before, {u"1:舊地", u"0:中地", u"3:新地|別名"}, u"",
+         {u"中地"}, -1, {}},
+        {"no row chosen", 1, -1, kRecentDestinationButton, kStayedOpen, before, before, u"", {}, -1, {}},
+        {"remove", 1, 2, kRecentRemoveButton, kStayedOpen, {u"2:中地", u"3:新地|別名"}, {u"2:中地", u"3:新地|別名"}, u"",
+         {}, -1, {}},
+        {"to My POI", 1, 2, kRecentToMyPoiButton, kStayedOpen, before, {u"3:舊地", u"2:中地", u"3:新地|別名"}, u"", {}, -1,
+         {u"舊地"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (app->m_recent.Count() > 0) app->m_recent.RemoveAt(0);
+        app->m_recent.Add(1, u"舊地", 121500000, 25040000);
+        app->m_recent.Add(2, u"中地", 121510000, 25050000);
+        app->m_recent.Add(3, u"新地|別名", 121520000, 25060000);
+        app->m_routes.Clear();
+        KeepPlaces({});
+        g_posted.clear();
+        PlacesContext context = Context();
+        const INT_PTR result = RunRecent(context, c.mode, {[&](HWND dialog) {
+            ASSERT_EQ(Rows(dialog), 3);
+            EXPECT_EQ(RowText(dialog, 0), u"新地|別名") << "the newest first";
+            EXPECT_EQ(RowIcon(dialog, 0), RecentDestinationsDialog::kFirstKindIcon + 3);
+            if (c.row >= 0) TapRow(dialog, c.row);
+            TapControl(dialog, c.button);
+            if (c.button == kRecentToMyPoiButton) {
+                EXPECT_EQ(RowIcon(dialog, 2), RecentDestinationsDialog::kFirstKindIcon + 3);
+            }
+            if (c.button == kRecentRemoveButton) {
+                EXPECT_EQ(Rows(dialog), 2);
+            }
+        }});
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(RecentFile(), c.file) << "kinds change in memory only";
+        std::vector<std::u16string> memory;
+        for (int i = 0; i < app->m_recent.Count(); ++i) {
+            memory.push_back(std::u16string(1, char16_t(u'0' + app->m_recent.At(i)->kind)) + u":" + app->m_recent.At(i)->name);
+        }
+        EXPECT_EQ(memory, c.memory);
+        EXPECT_EQ(std::u16string(app->m_routes.StartChosen() ? app->m_routes.Start().name : u""), c.start);
+        EXPECT_EQ(Destinations(), c.destinations);
+        ASSERT_EQ(g_posted.size(), c.routePosted >= 0 ? 1u : 0u);
+        if (c.routePosted >= 0) {
+            EXPECT_EQ(g_posted[0].message, WM_ROUTE_POINTS_CHANGED);
+            EXPECT_EQ(g_posted[0].wParam, WPARAM(c.routePosted));
+        }
+        EXPECT_EQ(StoredPlaces(), c.stored);
+        if (!c.stored.empty()) {
+            EXPECT_EQ(app->m_myPoi.Count(), 1);
+            EXPECT_EQ(app->m_myPoi.At(0)->entry.category, MyPoiStore::kDefaultCategory);
+            EXPECT_EQ(app->m_myPoi.At(0)->entry.x, 121500000);
+        }
+    }
+}
+
+TEST_F(PlacesDialogsTest, RecentListRemovesTheChosenRowWhereTwoShareAPoint) {
+    // A file with two records at one point (the list itself never writes such a file).
+    app->m_recent.Add(2, u"前", 121500000, 25040000);
+    app->m_recent.Add(2, u"後", 121510000, 25050000);
+    app->m_recent.Save();
+    std::vector<char> bytes = testsupport::ReadBytes(root.HostPath("Program Files/TarvomaQ37/rntaims"));
+    ASSERT_EQ(bytes.size(), 32u + 2 * 76u);
+    // The second record moves onto the first one's point.
+    std::copy(bytes.begin() + 32 + 68, bytes.begin() + 32 + 76, bytes.begin() + 32 + 76 + 68);
+    testsupport::WriteText(root.HostPath("Program Files/TarvomaQ37/rntaims"), std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(app->m_recent.Load(), 1);
+    PlacesContext context = Context();
+    RunRecent(context, 1, {[&](HWND dialog) {
+        TapRow(dialog, 0);
+        TapControl(dialog, kRecentRemoveButton);
+    }});
+    EXPECT_EQ(RecentFile(), (std::vector<std::u16string>{u"2:前"}));
+}
+
 // ---- Pictures on every screen shape -----------------------------------------------------------
 
 TEST(PlacesDialogsPicturesTest, EveryDialogFitsEveryShape) {
@@ -590,8 +689,15 @@ TEST(PlacesDialogsPicturesTest, EveryDialogFitsEveryShape) {
             SendMessageW(window, WM_COMMAND, 1054, 0);
         });
         RunPlaceEditDialog(program.Window(), app.m_map.get(), edited);
+        platform::SetModalStartHook([&](HWND window, platform::ModalKind) {
+            testsupport::ExpectFits(window, prefix + "recent", testsupport::TitleBoxBottom(window, false));
+            testsupport::Shoot(prefix + "recent");
+            ++shots;
+            SendMessageW(window, WM_COMMAND, IDOK, 0);
+        });
+        app.OpenRecent();
         platform::SetModalStartHook({});
-        EXPECT_EQ(shots, 3);
+        EXPECT_EQ(shots, 4);
     }
 }
 
