@@ -2,7 +2,6 @@
 
 #include "aygshell.h"
 #include "commctrl.h"
-#include "display/DrawHelpers.h"
 #include "display/TextFields.h"
 #include "engine/MapDatabase.h"
 #include "guidance/RouteManager.h"
@@ -12,7 +11,7 @@
 #include "shell/FindLists.h"
 #include "shell/LibraryDialog.h"
 #include "shell/NaviApp.h"
-#include "shell/PlaceButtons.h"
+#include "shell/PlaceListDialog.h"
 #include "shell/ResourceLibrary.h"
 #include "wstr.h"
 
@@ -61,6 +60,8 @@ int MyPoiIconIndex(BYTE category, BYTE home) {
     return icon >= 0 && icon < MyPoiDialog::kIconCount ? icon : I_IMAGENONE;
 }
 
+MyPoiDialog::MyPoiDialog() : PlaceListDialog(kStringTitle, kButtonStrip) {}
+
 INT_PTR MyPoiDialog::Show(HWND owner, PlacesContext& context, int listMode) {
     if (context.myPoi == nullptr || context.map == nullptr) return 2;
     m_context = &context;
@@ -70,15 +71,9 @@ INT_PTR MyPoiDialog::Show(HWND owner, PlacesContext& context, int listMode) {
 }
 
 void MyPoiDialog::OnInitDialog() {
-    InitDoneDialog(m_hWnd);
-    m_buttons.Reset(LoadResBitmap(kButtonStrip));
-    m_list.m_hWnd = GetDlgItem(m_hWnd, kPlaceList);
-    SendMessageW(m_list.m_hWnd, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
-                 LVS_EX_FULLROWSELECT | LVS_EX_TRACKSELECT | LVS_EX_ONECLICKACTIVATE);
+    InitPlaceList(kPlaceList);
     m_list.SetNormalImageList(GetExeInstance(), kLargeIconBitmap, kIconCount, 32, 32);
     m_list.SetSmallImageList(GetExeInstance(), kSmallIconBitmap, kIconCount, 16, 16);
-    m_list.InsertColumn(0, 180, u"");
-    m_list.InsertColumn(1, 45, u"");
 
     m_filter.m_hWnd = GetDlgItem(m_hWnd, kPlaceCategoryFilter);
     m_filter.m_map = m_context->map;
@@ -100,16 +95,6 @@ void MyPoiDialog::OnInitDialog() {
     Fill();
 }
 
-void MyPoiDialog::OnDestroy() {
-    // The list view does not own its image lists; the wrapper frees only the small one.
-    if (m_list.m_normalImages != nullptr) {
-        SendMessageW(m_list.m_hWnd, LVM_SETIMAGELIST, LVSIL_NORMAL, 0);
-        ImageList_Destroy(m_list.m_normalImages);
-        m_list.m_normalImages = nullptr;
-    }
-    m_buttons.Reset();
-}
-
 void MyPoiDialog::ApplyViewType(DWORD viewType) {
     const LONG style = GetWindowLongW(m_list.m_hWnd, GWL_STYLE);
     SetWindowLongW(m_list.m_hWnd, GWL_STYLE, (style & ~LVS_TYPEMASK) | (viewType == 1 ? LVS_REPORT : LVS_ICON));
@@ -117,8 +102,7 @@ void MyPoiDialog::ApplyViewType(DWORD viewType) {
 }
 
 void MyPoiDialog::Fill() {
-    SendMessageW(m_list.m_hWnd, WM_SETREDRAW, FALSE, 0);
-    m_list.DeleteAllItems();
+    BeginFill();
     int category = -1;   // all
     if (ComboSelection(m_filter.m_hWnd) > 0) category = m_filter.GetSelectedCategory();
     const MyPoiStore& store = *m_context->myPoi;
@@ -127,16 +111,9 @@ void MyPoiDialog::Fill() {
         if (category >= 0 && place->entry.category != category) continue;
         WCHAR name[kRowNameChars + 1] = {};
         GetFirstField(place->entry.name, u'|', name, kRowNameChars);
-        LVITEMW item{};
-        item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-        item.iItem = row++;
-        item.pszText = name;
-        item.iImage = MyPoiIconIndex(place->entry.category, place->entry.home);
-        item.lParam = reinterpret_cast<LPARAM>(place);
-        SendMessageW(m_list.m_hWnd, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        InsertRow(row++, name, MyPoiIconIndex(place->entry.category, place->entry.home), reinterpret_cast<LPARAM>(place));
     }
-    SendMessageW(m_list.m_hWnd, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(m_list.m_hWnd, nullptr, TRUE);
+    EndFill();
 }
 
 void MyPoiDialog::Reload() {
@@ -145,22 +122,7 @@ void MyPoiDialog::Reload() {
     Fill();
 }
 
-const MyPoiSlot* MyPoiDialog::SelectedPlace() {
-    const int item = static_cast<int>(SendMessageW(m_list.m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-    return item >= 0 ? reinterpret_cast<const MyPoiSlot*>(m_list.GetItemParam(item)) : nullptr;
-}
-
-void MyPoiDialog::Paint() {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(m_hWnd, &paint);
-    RECT client{};
-    GetClientRect(m_hWnd, &client);
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    WCHAR title[64] = {};
-    LoadResString(kStringTitle, title, 64);
-    DrawTitleBox(dc, client, title, nullptr);
-    EndPaint(m_hWnd, &paint);
-}
+const MyPoiSlot* MyPoiDialog::SelectedPlace() { return reinterpret_cast<const MyPoiSlot*>(SelectedRowData()); }
 
 void MyPoiDialog::DrawButton(const DRAWITEMSTRUCT& item) {
     const bool showOnly = m_listMode == 0;
@@ -313,30 +275,5 @@ void MyPoiDialog::OnCommand(int id, int code) {
             break;
         default:
             break;
-    }
-}
-
-LRESULT MyPoiDialog::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_INITDIALOG:
-            m_hWnd = window;
-            OnInitDialog();
-            return TRUE;
-        case WM_PAINT:
-            Paint();
-            return TRUE;
-        case WM_DRAWITEM:
-            DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-            return TRUE;
-        case WM_COMMAND:
-            OnCommand(LOWORD(wParam), HIWORD(wParam));
-            return TRUE;
-        case WM_NOTIFY:
-            return OnNotify(reinterpret_cast<NMHDR*>(lParam));
-        case WM_DESTROY:
-            OnDestroy();
-            return FALSE;
-        default:
-            return FALSE;
     }
 }

@@ -5,11 +5,9 @@
 // mode 0), from the route command and the quick menu (mode 1: choosing a route point closes it
 // and starts guidance) and from the Route Plan sheet (mode 2: choosing a route point closes it).
 
-#include "display/GdiObjects.h"
 #include "places/PlacesContext.h"
-#include "shell/ControlWrappers.h"
+#include "shell/PlaceListDialog.h"
 #include "shell/PoiEditDialog.h"
-#include "shell/WindowBase.h"
 #include "windows.h"
 
 struct MyPoiSlot;
@@ -38,23 +36,21 @@ inline constexpr int kPlaceList = 1006;
 // (I_IMAGENONE) for a category the icon strips do not hold.
 int MyPoiIconIndex(BYTE category, BYTE home);
 
-class MyPoiDialog : public WindowBase {
+class MyPoiDialog : public PlaceListDialog {
 public:
     static constexpr int kIconCount = 46;
 
+    MyPoiDialog();
     // The dialog's result; 2 at once, without showing anything, without a store or a map.
     INT_PTR Show(HWND owner, PlacesContext& context, int listMode);
-    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void OnInitDialog();
-    void OnDestroy();
+    void OnInitDialog() override;
+    void OnCommand(int id, int code) override;
+    void DrawButton(const DRAWITEMSTRUCT& item) override;
+    LRESULT OnNotify(NMHDR* header) override;
     void Fill();
     void ApplyViewType(DWORD viewType);
-    void Paint();
-    void DrawButton(const DRAWITEMSTRUCT& item);
-    void OnCommand(int id, int code);
-    LRESULT OnNotify(NMHDR* header);
     void ShowMenu(POINT at);
     // The selected row's place, or none.
     const MyPoiSlot* SelectedPlace();
@@ -65,10 +61,8 @@ private:
     void RemoveAll();
     void Reload();
 
-    ListViewWrapper m_list;
     PoiCategoryCombo m_filter;
     PlacesContext* m_context = nullptr;
     HWND m_owner = nullptr;
     int m_listMode = 0;
-    OwnedBitmap m_buttons;
 };

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "aygshell.h"
-#include "display/DrawHelpers.h"
 #include "display/TextFields.h"
 #include "engine/MapDatabase.h"
 #include "places/MyPoiStore.h"
 #include "shell/FindLists.h"
 #include "shell/LibraryDialog.h"
+#include "shell/PlaceListDialog.h"
 #include "shell/ResourceLibrary.h"
 #include "wstr.h"
 
@@ -122,18 +122,6 @@ void PoiEditDialog::Keep() {
     if (category >= 0) m_place->category = static_cast<BYTE>(category);
 }
 
-void PoiEditDialog::Paint() {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(m_hWnd, &paint);
-    RECT client{};
-    GetClientRect(m_hWnd, &client);
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    WCHAR title[64] = {};
-    LoadResString(kStringTitle, title, 64);
-    DrawTitleBox(dc, client, title, nullptr);
-    EndPaint(m_hWnd, &paint);
-}
-
 LRESULT PoiEditDialog::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
@@ -141,7 +129,7 @@ LRESULT PoiEditDialog::HandleMessage(HWND window, UINT message, WPARAM wParam, L
             OnInitDialog();
             return FALSE;   // the focus is on the name
         case WM_PAINT:
-            Paint();
+            PaintTitledDialog(window, kStringTitle);
             return TRUE;
         case WM_COMMAND:
             // The edit fields' focus notifications are not commands.

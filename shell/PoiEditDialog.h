@@ -44,7 +44,6 @@ public:
 private:
     void OnInitDialog();
     void Keep();
-    void Paint();
 
     PoiCategoryCombo m_category;
     MapDatabase* m_map = nullptr;

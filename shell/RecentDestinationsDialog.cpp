@@ -1,7 +1,6 @@
 #include "shell/RecentDestinationsDialog.h"
 
 #include "commctrl.h"
-#include "display/DrawHelpers.h"
 #include "display/TextFields.h"
 #include "engine/MapDatabase.h"
 #include "guidance/RouteManager.h"
@@ -9,7 +8,7 @@
 #include "places/RecentDestinationList.h"
 #include "shell/LibraryDialog.h"
 #include "shell/NaviApp.h"
-#include "shell/PlaceButtons.h"
+#include "shell/PlaceListDialog.h"
 #include "shell/ResourceLibrary.h"
 #include "wstr.h"
 
@@ -31,6 +30,8 @@ int RecentIconIndex(BYTE kind) {
     return kind < RecentDestinationsDialog::kKindIcons ? RecentDestinationsDialog::kFirstKindIcon + kind : I_IMAGENONE;
 }
 
+RecentDestinationsDialog::RecentDestinationsDialog() : PlaceListDialog(kStringTitle, kButtonStrip) {}
+
 INT_PTR RecentDestinationsDialog::Show(HWND owner, PlacesContext& context, int mode) {
     m_context = &context;
     m_owner = owner;
@@ -39,67 +40,29 @@ INT_PTR RecentDestinationsDialog::Show(HWND owner, PlacesContext& context, int m
 }
 
 void RecentDestinationsDialog::OnInitDialog() {
-    InitDoneDialog(m_hWnd);
-    m_buttons.Reset(LoadResBitmap(kButtonStrip));
-    m_list.m_hWnd = GetDlgItem(m_hWnd, kList);
-    SendMessageW(m_list.m_hWnd, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
-                 LVS_EX_FULLROWSELECT | LVS_EX_TRACKSELECT | LVS_EX_ONECLICKACTIVATE);
+    InitPlaceList(kList);
     m_list.SetNormalImageList(GetExeInstance(), kIconBitmap, kIconStripCells, 32, 32);
-    m_list.InsertColumn(0, 180, u"");
-    m_list.InsertColumn(1, 45, u"");
     Fill();
-}
-
-void RecentDestinationsDialog::OnDestroy() {
-    // The list view does not own its image lists.
-    if (m_list.m_normalImages != nullptr) {
-        SendMessageW(m_list.m_hWnd, LVM_SETIMAGELIST, LVSIL_NORMAL, 0);
-        ImageList_Destroy(m_list.m_normalImages);
-        m_list.m_normalImages = nullptr;
-    }
-    m_buttons.Reset();
 }
 
 void RecentDestinationsDialog::Fill() {
     if (m_context->map == nullptr || !m_context->map->IsOpen() || m_context->recent == nullptr) return;
-    SendMessageW(m_list.m_hWnd, WM_SETREDRAW, FALSE, 0);
-    m_list.DeleteAllItems();
+    BeginFill();
     const RecentDestinationList& recent = *m_context->recent;
     // Newest (last) first; a row's data is its record's index.
     for (int index = recent.Count() - 1, row = 0; index >= 0; --index) {
         const RecentDestination* record = recent.At(index);
         WCHAR name[kRowNameChars + 1] = {};
         WStrCopyN(name, kRowNameChars + 1, record->name, kRowNameChars);
-        LVITEMW item{};
-        item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-        item.iItem = row++;
-        item.pszText = name;
-        item.iImage = RecentIconIndex(record->kind);
-        item.lParam = index;
-        SendMessageW(m_list.m_hWnd, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        InsertRow(row++, name, RecentIconIndex(record->kind), index);
     }
-    SendMessageW(m_list.m_hWnd, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(m_list.m_hWnd, nullptr, TRUE);
+    EndFill();
 }
 
 int RecentDestinationsDialog::SelectedRecord() {
-    if (m_context->recent == nullptr) return -1;
-    const int item = static_cast<int>(SendMessageW(m_list.m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-    if (item < 0) return -1;
-    const int record = static_cast<int>(m_list.GetItemParam(item));
+    if (m_context->recent == nullptr || SendMessageW(m_list.m_hWnd, LVM_GETSELECTEDCOUNT, 0, 0) == 0) return -1;
+    const int record = static_cast<int>(SelectedRowData());
     return m_context->recent->At(record) != nullptr ? record : -1;
-}
-
-void RecentDestinationsDialog::Paint() {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(m_hWnd, &paint);
-    RECT client{};
-    GetClientRect(m_hWnd, &client);
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    WCHAR title[64] = {};
-    LoadResString(kStringTitle, title, 64);
-    DrawTitleBox(dc, client, title, nullptr);
-    EndPaint(m_hWnd, &paint);
 }
 
 void RecentDestinationsDialog::SetRoutePoint(int record, int destination) {
@@ -134,7 +97,7 @@ void RecentDestinationsDialog::AddToMyPoi(int record) {
     Fill();
 }
 
-void RecentDestinationsDialog::OnCommand(int id) {
+void RecentDestinationsDialog::OnCommand(int id, int) {
     if (id == IDOK) {
         EndDialog(m_hWnd, 1);
         return;
@@ -161,32 +124,11 @@ void RecentDestinationsDialog::OnCommand(int id) {
     }
 }
 
-LRESULT RecentDestinationsDialog::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_INITDIALOG:
-            m_hWnd = window;
-            OnInitDialog();
-            return TRUE;
-        case WM_PAINT:
-            Paint();
-            return TRUE;
-        case WM_DRAWITEM: {
-            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            const int cell = item.CtlID == kRecentRemoveButton     ? 0
-                             : item.CtlID == kRecentToMyPoiButton  ? 1
-                             : item.CtlID == kRecentStartButton    ? 2
-                             : item.CtlID == kRecentDestinationButton ? 3
-                                                                    : -1;
-            if (cell >= 0) DrawPlaceButton(item, m_buttons.Get(), cell, true);
-            return TRUE;
-        }
-        case WM_COMMAND:
-            OnCommand(LOWORD(wParam));
-            return TRUE;
-        case WM_DESTROY:
-            OnDestroy();
-            return FALSE;
-        default:
-            return FALSE;
-    }
+void RecentDestinationsDialog::DrawButton(const DRAWITEMSTRUCT& item) {
+    const int cell = item.CtlID == kRecentRemoveButton        ? 0
+                     : item.CtlID == kRecentToMyPoiButton     ? 1
+                     : item.CtlID == kRecentStartButton       ? 2
+                     : item.CtlID == kRecentDestinationButton ? 3
+                                                              : -1;
+    if (cell >= 0) DrawPlaceButton(item, m_buttons.Get(), cell, true);
 }

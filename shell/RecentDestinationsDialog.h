@@ -4,10 +4,8 @@
 // removed. Opened from the main menu (mode 1: a chosen route point starts guidance) and from the
 // Route Plan sheet (mode 0).
 
-#include "display/GdiObjects.h"
 #include "places/PlacesContext.h"
-#include "shell/ControlWrappers.h"
-#include "shell/WindowBase.h"
+#include "shell/PlaceListDialog.h"
 #include "windows.h"
 
 inline constexpr int kRecentTemplate = 214;
@@ -20,29 +18,26 @@ inline constexpr int kRecentDestinationButton = 1079;
 // follow the My POI list's 46; none (I_IMAGENONE) for a kind the strip does not hold.
 int RecentIconIndex(BYTE kind);
 
-class RecentDestinationsDialog : public WindowBase {
+class RecentDestinationsDialog : public PlaceListDialog {
 public:
     static constexpr int kFirstKindIcon = 46;
     static constexpr int kKindIcons = 5;
 
+    RecentDestinationsDialog();
     // 1 when closed with Done or after a route point was chosen; -1 without the template.
     INT_PTR Show(HWND owner, PlacesContext& context, int mode = 1);
-    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void OnInitDialog();
-    void OnDestroy();
+    void OnInitDialog() override;
+    void OnCommand(int id, int code) override;
+    void DrawButton(const DRAWITEMSTRUCT& item) override;
     void Fill();
-    void Paint();
-    void OnCommand(int id);
     // The record index of the selected row, -1 without one.
     int SelectedRecord();
     void SetRoutePoint(int record, int destination);
     void AddToMyPoi(int record);
 
-    ListViewWrapper m_list;
     PlacesContext* m_context = nullptr;
     HWND m_owner = nullptr;
     int m_mode = 1;
-    OwnedBitmap m_buttons;
 };
