@@ -28,6 +28,9 @@ inline constexpr const char* kRegistryFileName = "registry.reg";
 bool ReloadRegistry();
 // Empties the registry in memory and on disk.
 void ClearRegistry();
+// Times the registry file has been written since the program started (tests and benchmarks
+// count the saves of a run of writes).
+size_t RegistrySaveCount();
 // Holds back the registry's saves while it lives (batches nest): writes change the registry in
 // memory, and when the last batch ends the file is written once, in the same atomic way, if the
 // writes changed anything. For a run of writes that a crash would not need on disk one by one.

@@ -99,6 +99,7 @@ public:
     int batches = 0;          // write batches alive: saves are held back while any is
     bool heldBack = false;    // a save was held back
     std::string batchStart;   // the text form when the first batch began
+    size_t saves = 0;         // files written
 
     std::shared_ptr<RegKey> Resolve(HKEY key) {
         if (key == HKEY_LOCAL_MACHINE) return root;
@@ -247,6 +248,7 @@ bool Registry::Write(const std::string& text) {
         ::unlink(temp.c_str());
         return false;
     }
+    ++saves;
     return true;
 }
 
@@ -394,6 +396,12 @@ bool RegistryWriteBatch::Finish() {
         registry.batchStart.clear();
     }
     return m_saved;
+}
+
+size_t RegistrySaveCount() {
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    return registry.saves;
 }
 
 void ClearRegistry() {
