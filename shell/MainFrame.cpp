@@ -1,5 +1,6 @@
 #include "shell/MainFrame.h"
 
+#include "PlatformHost.h"
 #include "aygshell.h"
 #include "commctrl.h"
 #include "display/DeviceHelpers.h"
@@ -163,6 +164,7 @@ void MainFrame::FailStartUp(const WCHAR* text, const WCHAR* title, UINT style, b
     if (WindowGone()) {
         return;
     }
+    SaveStartUpWrites();
     CloseSplash();
     if (closeStartMenu && StartMenu().m_hWnd != nullptr) {
         PostMessageW(StartMenu().m_hWnd, WM_CLOSE, 0, 0);
@@ -178,6 +180,7 @@ bool MainFrame::OpenStartUpMap(const WCHAR* path) {
     }
     // The splash stays above everything: it goes before the message comes. The detail is copied
     // first: a close handled inside the message box deletes the application object.
+    SaveStartUpWrites();
     CloseSplash();
     WCHAR detail[kOpenFailureDetailChars] = {};
     WStrCopy(detail, std::size(detail), m_app->OpenFailureDetail());
@@ -185,7 +188,24 @@ bool MainFrame::OpenStartUpMap(const WCHAR* path) {
     return false;
 }
 
+void MainFrame::SaveStartUpWrites() {
+    if (m_startUpSaves != nullptr) {
+        m_startUpSaves->Finish();
+    }
+}
+
 int MainFrame::StartUp() {
+    // A start writes the first run's defaults, the profile and map it uses and the view it shows:
+    // they reach the registry file in one save at the end. A crash before it leaves the file as
+    // it was, and the next start does the same again.
+    platform::RegistryWriteBatch saves;
+    m_startUpSaves = &saves;
+    const int started = RunStartUp();
+    m_startUpSaves = nullptr;
+    return started;
+}
+
+int MainFrame::RunStartUp() {
     m_profiles.Scan();
     if (m_profiles.Count() == 0) {
         FailStartUp(u"No any profile had been found!", kProgramTitle, MB_OK | MB_ICONEXCLAMATION, false);

@@ -16,6 +16,9 @@ inline constexpr const WCHAR* kWakeUpCommandLine = u"AppRunAfterWakeup";
 
 class SplashWindow;
 class StartMenuWindow;
+namespace platform {
+class RegistryWriteBatch;
+}
 
 class MainFrame : public WindowBase {
 public:
@@ -76,6 +79,12 @@ private:
     void ClearWakeUpRegistration();
     void CloseSplash();
     void FailStartUp(const WCHAR* text, const WCHAR* title, UINT style, bool closeStartMenu);
+    // StartUp's steps, with its registry writes held back.
+    int RunStartUp();
+    // Writes the start-up's held-back registry writes now and lets later ones reach the file at
+    // once: before any message of the start-up, so that what was written is stored while the user
+    // reads it (and may end the program there).
+    void SaveStartUpWrites();
     // Opens a map of the start-up; a failure closes the splash and shows its message.
     bool OpenStartUpMap(const WCHAR* path);
     // The main window has been destroyed: a close request handled inside a message box's loop
@@ -83,6 +92,7 @@ private:
     bool WindowGone() const { return m_windowGone; }
 
     MenuBar m_menuBar;
+    platform::RegistryWriteBatch* m_startUpSaves = nullptr;   // while StartUp holds its writes back
     std::unique_ptr<NaviApp> m_app;
     StyleProfileList m_profiles;
     BYTE m_voiceKey = 0xC1;

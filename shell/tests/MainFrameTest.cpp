@@ -174,3 +174,57 @@ TEST_F(MainFrameTest, AnEmptyOnlyMapIsReportedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string RegistryFileText(const platform::ScopedDeviceRoot& root) {
+    const std::vector<char> bytes = testsupport::ReadBytes(root.HostPath(platform::kRegistryFileName));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A first run's start-up writes the defaults, the profile, the map it found and the view in one
+// save of the registry file. A message on the way finds everything written before it saved,
+// since the user may end the program there; what the start writes after it is saved too.
+TEST_F(MainFrameTest, AFirstRunSavesItsStartOnceAndBeforeAnyMessage) {
+    for (const bool rememberedMapGone : {false, true}) {
+        SCOPED_TRACE(rememberedMapGone ? "the remembered map is gone" : "no map remembered");
+        platform::ScopedDeviceRoot caseRoot;
+        const std::string extra = rememberedMapGone ? "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\Quellon TarvomaQ37\\Init]\n"
+                                                      "\"MainMapFile\"=\"\\\\Storage Card\\\\Gone.Q37\"\n\n"
+                                                    : "";
+        ASSERT_TRUE(testsupport::PrepareRoot(caseRoot, testsupport::RootOptions{.extraRegistry = extra}));
+        std::vector<std::string> atMessage;
+        platform::SetModalStartHook([&](HWND box, platform::ModalKind kind) {
+            if (kind != platform::ModalKind::MessageBox) return;
+            atMessage.push_back(RegistryFileText(caseRoot));
+            SendMessageW(box, WM_COMMAND, IDOK, 0);
+        });
+        MainFrame frame;
+        testsupport::StartHeadless();
+        ASSERT_EQ(frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW), 1);
+        const size_t savesBefore = platform::RegistrySaveCount();
+        ASSERT_EQ(frame.StartUp(), 1);
+        const size_t startUpSaves = platform::RegistrySaveCount() - savesBefore;
+        platform::PumpMessagesFor(300);   // the splash's own start-up request finds it done
+        ASSERT_NE(frame.Running(), nullptr);
+        const std::string saved = RegistryFileText(caseRoot);
+        EXPECT_NE(saved.find("\"InstallMode\"=\"Run\""), std::string::npos);
+        EXPECT_NE(saved.find("\"UserStyleProfile\"=\"standard.mb4\""), std::string::npos);
+        EXPECT_NE(saved.find("\"MainMapFile\"=\"\\\\Program Files\\\\TarvomaQ37\\\\Demo.Q37\""), std::string::npos)
+            << saved;
+        EXPECT_NE(saved.find("\"MapViewGisX\""), std::string::npos);
+        if (!rememberedMapGone) {
+            EXPECT_TRUE(atMessage.empty());
+            EXPECT_EQ(startUpSaves, 1u);
+        } else {
+            ASSERT_EQ(atMessage.size(), 1u);
+            EXPECT_NE(atMessage[0].find("\"InstallMode\"=\"Run\""), std::string::npos) << atMessage[0];
+            EXPECT_NE(atMessage[0].find("\"UserStyleProfile\"=\"standard.mb4\""), std::string::npos);
+            EXPECT_NE(atMessage[0].find("Gone.Q37"), std::string::npos);
+        }
+        DestroyWindow(frame.m_hWnd);
+        testsupport::StopHeadless();
+    }
+}
+
+}  // namespace
