@@ -230,6 +230,7 @@ TEST(GdiDrawTest, StateSelectionSaveRestoreAndDeletion) {
     EXPECT_EQ(canvas.At(0, 0), kRed);
     SelectObject(canvas.dc, black);
     EXPECT_EQ(GetObjectType(red), 0u);
+    EXPECT_EQ(SelectObject(canvas.dc, red), nullptr);   // its handle, looked up just before, fails now
     EXPECT_TRUE(DeleteObject(GetStockObject(WHITE_BRUSH)));   // stock objects stay
 
     // Origins and the clip move and limit drawing.

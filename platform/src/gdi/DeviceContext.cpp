@@ -158,37 +158,52 @@ Ink DeviceContext::BrushInk(const Brush* brush, int rop2) const {
     return PenInk(brush->color, rop2);
 }
 
-void DeviceContext::PaintSpan(int y, int x0, int x1, const Ink& ink) {
-    if (ink.kind == Ink::Kind::None || x1 <= x0) return;
-    Bitmap* bitmap = state.bitmap;
+void DeviceContext::PaintSpan(int y, int x0, int x1, const Ink& ink) { SpanTarget(*this).Span(y, x0, x1, ink); }
+
+void DeviceContext::PaintPatternSpan(int y, int a, int b, const Ink& ink) {
+    // Pattern brushes are tiled from the DC's origin plus the brush origin. The pairs of one
+    // pattern row are worked out once per span.
     const PixelFormat* format = Format();
-    for (const RECT& r : ClipRects()) {
-        if (y < r.top || y >= r.bottom) continue;
-        const int a = x0 > r.left ? x0 : r.left;
-        const int b = x1 < r.right ? x1 : r.right;
+    BYTE* row = state.bitmap->Row(y);
+    const Brush& brush = *ink.brush;
+    const int ox = surfaceOrigin.x + state.brushOrg.x;
+    const int oy = surfaceOrigin.y + state.brushOrg.y;
+    int py = (y - oy) % brush.patternHeight;
+    if (py < 0) py += brush.patternHeight;
+    thread_local std::vector<MixMasks> rowMasks;
+    rowMasks.resize(size_t(brush.patternWidth));
+    for (int px = 0; px < brush.patternWidth; ++px)
+        rowMasks[size_t(px)] =
+            Rop2Masks(ink.rop2, format->fromColor(brush.PatternColor(px, py, state.textColor, state.bkColor)));
+    int px = (a - ox) % brush.patternWidth;
+    if (px < 0) px += brush.patternWidth;
+    for (int x = a; x < b; ++x) {
+        format->put(row, x, ApplyMix(format->get(row, x), rowMasks[size_t(px)]));
+        if (++px == brush.patternWidth) px = 0;
+    }
+}
+
+SpanTarget::SpanTarget(DeviceContext& dc) : m_dc(dc) {
+    m_bitmap = dc.Target();
+    m_format = dc.Format();
+    const std::vector<RECT>& rects = dc.ClipRects();
+    if (!m_bitmap || !m_format || rects.empty()) return;   // empty bounds: nothing is painted
+    m_clip = rects.data();
+    m_clipEnd = rects.data() + rects.size();
+    m_single = rects.size() == 1;
+    m_bounds = dc.ClipBounds();
+}
+
+void SpanTarget::SpanInRects(int y, int x0, int x1, const Ink& ink) const {
+    for (const RECT* r = m_clip; r != m_clipEnd; ++r) {
+        if (y < r->top || y >= r->bottom) continue;
+        const int a = x0 > r->left ? x0 : r->left;
+        const int b = x1 < r->right ? x1 : r->right;
         if (a >= b) continue;
-        BYTE* row = bitmap->Row(y);
         if (ink.kind == Ink::Kind::Solid) {
-            format->span(row, a, b, ink.masks.andMask, ink.masks.xorMask);
-            continue;
-        }
-        // Pattern brushes are tiled from the DC's origin plus the brush origin. The pairs of one
-        // pattern row are worked out once per span.
-        const Brush& brush = *ink.brush;
-        const int ox = surfaceOrigin.x + state.brushOrg.x;
-        const int oy = surfaceOrigin.y + state.brushOrg.y;
-        int py = (y - oy) % brush.patternHeight;
-        if (py < 0) py += brush.patternHeight;
-        thread_local std::vector<MixMasks> rowMasks;
-        rowMasks.resize(size_t(brush.patternWidth));
-        for (int px = 0; px < brush.patternWidth; ++px)
-            rowMasks[size_t(px)] =
-                Rop2Masks(ink.rop2, format->fromColor(brush.PatternColor(px, py, state.textColor, state.bkColor)));
-        int px = (a - ox) % brush.patternWidth;
-        if (px < 0) px += brush.patternWidth;
-        for (int x = a; x < b; ++x) {
-            format->put(row, x, ApplyMix(format->get(row, x), rowMasks[size_t(px)]));
-            if (++px == brush.patternWidth) px = 0;
+            m_format->span(m_bitmap->Row(y), a, b, ink.masks.andMask, ink.masks.xorMask);
+        } else {
+            m_dc.PaintPatternSpan(y, a, b, ink);
         }
     }
 }

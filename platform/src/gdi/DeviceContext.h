@@ -74,9 +74,11 @@ public:
     RECT ClipBounds();
     void ClipChanged() { m_clipDirty = true; }
 
-    // Painting in target coordinates, clipped.
+    // Painting in target coordinates, clipped (a drawing of many spans paints them through a
+    // SpanTarget).
     void PaintSpan(int y, int x0, int x1, const Ink& ink);
-    void PaintPixel(int x, int y, const Ink& ink) { PaintSpan(y, x, x + 1, ink); }
+    // Pixels [a, b) of row y, inside the clip, with a pattern brush.
+    void PaintPatternSpan(int y, int a, int b, const Ink& ink);
     // Inks with the DC's mixing mode, or with `rop2` when given (fills that ignore the mode).
     Ink PenInk(COLORREF color, int rop2 = 0) const;
     Ink BrushInk(const Brush* brush, int rop2 = 0) const;
@@ -97,6 +99,41 @@ private:
 
     bool m_clipDirty = true;
     std::vector<RECT> m_clipRects;
+};
+
+// The target bitmap and clip of one drawing, looked up once for all its spans. It lives no longer
+// than the drawing call: the DC's clip and bitmap stay as they are meanwhile.
+class SpanTarget {
+public:
+    explicit SpanTarget(DeviceContext& dc);
+
+    // Pixels [x0, x1) of row y (target coordinates), clipped.
+    void Span(int y, int x0, int x1, const Ink& ink) const {
+        if (ink.kind == Ink::Kind::None || y < m_bounds.top || y >= m_bounds.bottom) return;
+        if (x0 < m_bounds.left) x0 = m_bounds.left;
+        if (x1 > m_bounds.right) x1 = m_bounds.right;
+        if (x0 >= x1) return;
+        if (m_single && ink.kind == Ink::Kind::Solid) {
+            m_format->span(m_bitmap->Row(y), x0, x1, ink.masks.andMask, ink.masks.xorMask);
+            return;
+        }
+        SpanInRects(y, x0, x1, ink);
+    }
+    void Pixel(int x, int y, const Ink& ink) const { Span(y, x, x + 1, ink); }
+    // The box around the clip; empty when nothing can be painted.
+    const RECT& Bounds() const { return m_bounds; }
+    DeviceContext& Dc() const { return m_dc; }
+
+private:
+    void SpanInRects(int y, int x0, int x1, const Ink& ink) const;
+
+    DeviceContext& m_dc;
+    Bitmap* m_bitmap = nullptr;
+    const PixelFormat* m_format = nullptr;
+    const RECT* m_clip = nullptr;
+    const RECT* m_clipEnd = nullptr;
+    bool m_single = false;   // one clip rectangle: it is the bounds
+    RECT m_bounds{0, 0, 0, 0};
 };
 
 }  // namespace platform::gdi

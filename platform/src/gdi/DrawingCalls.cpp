@@ -70,13 +70,14 @@ BOOL LineTo(HDC handle, int x, int y) {
     const Pen* pen = dc->state.pen;
     if (!pen || pen->style == PS_NULL) return TRUE;
     const Ink ink = dc->PenInk(pen->color);
+    const SpanTarget target(*dc);
     if (pen->width > 1) {
-        RasterWideLine(*dc, from, to, pen->width, ink);
+        RasterWideLine(target, from, to, pen->width, ink);
         return TRUE;
     }
     const bool dashed = pen->style == PS_DASH;
     const Ink gap = dc->PenInk(dc->state.bkColor);
-    RasterThinLine(*dc, from, to, ink, dashed && dc->state.bkMode == OPAQUE ? &gap : nullptr, dashed, dc->dashPhase);
+    RasterThinLine(target, from, to, ink, dashed && dc->state.bkMode == OPAQUE ? &gap : nullptr, dashed, dc->dashPhase);
     return TRUE;
 }
 
@@ -85,7 +86,7 @@ BOOL Polyline(HDC handle, const POINT* points, int count) {
     DeviceContext* dc = PaintableDC(handle);
     if (!dc || !points || count < 2) return FALSE;
     const auto& converted = ToTarget(*dc, points, count);
-    StrokePolyline(*dc, converted.data(), count, false);
+    StrokePolyline(SpanTarget(*dc), converted.data(), count, false);
     return TRUE;
 }
 
@@ -94,8 +95,9 @@ BOOL Polygon(HDC handle, const POINT* points, int count) {
     DeviceContext* dc = PaintableDC(handle);
     if (!dc || !points || count < 2) return FALSE;
     const auto& converted = ToTarget(*dc, points, count);
-    FillPolygon(*dc, converted.data(), count, dc->BrushInk(dc->state.brush));
-    StrokePolyline(*dc, converted.data(), count, true);
+    const SpanTarget target(*dc);
+    FillPolygon(target, converted.data(), count, dc->BrushInk(dc->state.brush));
+    StrokePolyline(target, converted.data(), count, true);
     return TRUE;
 }
 
@@ -110,7 +112,7 @@ BOOL BoxShape(HDC handle, int left, int top, int right, int bottom, int cornerWi
         cornerWidth = b.x - a.x < 0 ? a.x - b.x : b.x - a.x;
         cornerHeight = b.y - a.y < 0 ? a.y - b.y : b.y - a.y;
     }
-    DrawShape(*dc, a.x, a.y, b.x, b.y, cornerWidth, cornerHeight);
+    DrawShape(SpanTarget(*dc), a.x, a.y, b.x, b.y, cornerWidth, cornerHeight);
     return TRUE;
 }
 
@@ -136,8 +138,9 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
     const POINT a = dc->ToTarget(rect->left, rect->top), b = dc->ToTarget(rect->right, rect->bottom);
     // A fill copies the brush whatever the DC's mixing mode.
     const Ink ink = dc->BrushInk(brush, R2_COPYPEN);
-    const RECT box = dc->ClipBounds();
+    const SpanTarget target(*dc);
+    const RECT& box = target.Bounds();
     const int top = a.y > box.top ? a.y : box.top, bottom = b.y < box.bottom ? b.y : box.bottom;
-    for (int y = top; y < bottom; ++y) dc->PaintSpan(y, a.x, b.x, ink);
+    for (int y = top; y < bottom; ++y) target.Span(y, a.x, b.x, ink);
     return 1;
 }

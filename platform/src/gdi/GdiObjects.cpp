@@ -13,6 +13,15 @@ namespace {
 
 struct HandleTable {
     std::unordered_map<std::uintptr_t, std::unique_ptr<GdiObject>> objects;
+    // The latest look-ups, by the handle's low bits: drawing asks for the same DC, pens and
+    // brushes call after call. An entry goes with its object.
+    struct Recent {
+        std::uintptr_t handle = 0;
+        GdiObject* object = nullptr;
+    };
+    static constexpr std::uintptr_t kRecentSlots = 64;
+    std::array<Recent, kRecentSlots> recent{};
+    static size_t Slot(std::uintptr_t handle) { return size_t((handle >> 2) % kRecentSlots); }
     // Starts well above the COLOR_x + 1 values that stand for system colour brushes; steps of 4
     // keep handles apart from anything that uses the low bits.
     std::uintptr_t next = 0x10000;
@@ -75,11 +84,19 @@ HGDIOBJ InsertObject(std::unique_ptr<GdiObject> object) {
 }
 
 GdiObject* LookupObject(HGDIOBJ handle) {
-    GdiLock lock(GdiMutex());
-    auto& objects = Table().objects;
-    auto it = objects.find(reinterpret_cast<std::uintptr_t>(handle));
-    if (it == objects.end() || it->second->deletePending) return nullptr;
-    return it->second.get();
+    HandleTable& table = Table();
+    const auto value = reinterpret_cast<std::uintptr_t>(handle);
+    HandleTable::Recent& recent = table.recent[HandleTable::Slot(value)];
+    GdiObject* object = nullptr;
+    if (recent.handle == value && recent.object != nullptr) {
+        object = recent.object;
+    } else {
+        auto it = table.objects.find(value);
+        if (it == table.objects.end()) return nullptr;
+        object = it->second.get();
+        recent = {value, object};
+    }
+    return object->deletePending ? nullptr : object;
 }
 
 DeviceContext* LookupDC(HDC handle) {
@@ -101,6 +118,8 @@ void DestroyObject(HGDIOBJ handle) {
     // further entries.
     std::unique_ptr<GdiObject> doomed = std::move(it->second);
     objects.erase(it);
+    HandleTable::Recent& recent = Table().recent[HandleTable::Slot(reinterpret_cast<std::uintptr_t>(handle))];
+    if (recent.object == doomed.get()) recent = {};
     doomed.reset();
 }
 

@@ -100,6 +100,8 @@ using GdiLock = std::lock_guard<std::recursive_mutex>;
 
 // Registers an object and returns its new handle.
 HGDIOBJ InsertObject(std::unique_ptr<GdiObject> object);
+// The object behind a handle; null for an unknown or deleted one. The caller holds GdiLock (as
+// every GDI call does) for as long as it uses the object.
 GdiObject* LookupObject(HGDIOBJ handle);
 template <class T>
 T* LookupAs(HGDIOBJ handle, ObjectKind kind) {

@@ -106,12 +106,12 @@ struct Band {
     }
 };
 
-void PaintInterval(DeviceContext& dc, int y, const Interval& interval, const Ink& ink) {
+void PaintInterval(const SpanTarget& target, int y, const Interval& interval, const Ink& ink) {
     if (interval.Empty()) return;
     const double lo = std::ceil(interval.lo - kEdge), hi = std::floor(interval.hi + kEdge);
     if (lo > hi) return;
     const double limit = 1 << 29;
-    dc.PaintSpan(y, int(std::max(lo, -limit)), int(std::min(hi, limit)) + 1, ink);
+    target.Span(y, int(std::max(lo, -limit)), int(std::min(hi, limit)) + 1, ink);
 }
 
 // Left end of row y of the ellipse inscribed in [l, r) x [t, b), and its right end (exclusive);
@@ -131,7 +131,7 @@ bool EllipseRow(int l, int t, int r, int b, int y, int& x0, int& x1) {
 
 }  // namespace
 
-void RasterThinLine(DeviceContext& dc, POINT a, POINT b, const Ink& ink, const Ink* gapInk, bool dashed,
+void RasterThinLine(const SpanTarget& target, POINT a, POINT b, const Ink& ink, const Ink* gapInk, bool dashed,
                     int& phase) {
     const Int64 dx = Int64(b.x) - a.x, dy = Int64(b.y) - a.y;
     const Int64 adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
@@ -140,7 +140,7 @@ void RasterThinLine(DeviceContext& dc, POINT a, POINT b, const Ink& ink, const I
     const int startPhase = phase;
     phase = int((phase + steps) % kDashPeriod);
     if (steps == 0) return;
-    const RECT box = dc.ClipBounds();
+    const RECT& box = target.Bounds();
     if (IsEmptyRect(box)) return;
     const bool xMajor = adx >= ady;
     const Int64 major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
@@ -161,14 +161,14 @@ void RasterThinLine(DeviceContext& dc, POINT a, POINT b, const Ink& ink, const I
         const Int64 pMajor = majorStart + majorStep * i, pMinor = minorStart + minorStep * m;
         const int x = int(xMajor ? pMajor : pMinor), y = int(xMajor ? pMinor : pMajor);
         if (!dashed || (startPhase + i) % kDashPeriod < kDashOn)
-            dc.PaintPixel(x, y, ink);
+            target.Pixel(x, y, ink);
         else if (gapInk)
-            dc.PaintPixel(x, y, *gapInk);
+            target.Pixel(x, y, *gapInk);
     }
 }
 
-void RasterWideLine(DeviceContext& dc, POINT a, POINT b, int width, const Ink& ink) {
-    const RECT box = dc.ClipBounds();
+void RasterWideLine(const SpanTarget& target, POINT a, POINT b, int width, const Ink& ink) {
+    const RECT& box = target.Bounds();
     if (IsEmptyRect(box)) return;
     const double r = width / 2.0;
     // Even widths centre the line between pixel rows and columns.
@@ -184,20 +184,21 @@ void RasterWideLine(DeviceContext& dc, POINT a, POINT b, int width, const Ink& i
         if (row.Empty()) continue;
         row.lo = std::max(row.lo, double(box.left) - 1.0);
         row.hi = std::min(row.hi, double(box.right));
-        PaintInterval(dc, int(y), row, ink);
+        PaintInterval(target, int(y), row, ink);
     }
 }
 
-void StrokePolyline(DeviceContext& dc, const POINT* points, int count, bool closed) {
+void StrokePolyline(const SpanTarget& target, const POINT* points, int count, bool closed) {
+    const DeviceContext& dc = target.Dc();
     const Pen* pen = dc.state.pen;
     if (!pen || pen->style == PS_NULL || count < 1) return;
     const Ink ink = dc.PenInk(pen->color);
     if (ink.kind == Ink::Kind::None) return;
     const int segments = closed ? count : count - 1;
     if (pen->width > 1) {
-        if (count == 1) RasterWideLine(dc, points[0], points[0], pen->width, ink);
+        if (count == 1) RasterWideLine(target, points[0], points[0], pen->width, ink);
         for (int i = 0; i < segments; ++i)
-            RasterWideLine(dc, points[i], points[(i + 1) % count], pen->width, ink);
+            RasterWideLine(target, points[i], points[(i + 1) % count], pen->width, ink);
         return;
     }
     const bool dashed = pen->style == PS_DASH;
@@ -205,12 +206,12 @@ void StrokePolyline(DeviceContext& dc, const POINT* points, int count, bool clos
     const Ink* gapInk = dashed && dc.state.bkMode == OPAQUE ? &gap : nullptr;
     int phase = 0;
     for (int i = 0; i < segments; ++i)
-        RasterThinLine(dc, points[i], points[(i + 1) % count], ink, gapInk, dashed, phase);
+        RasterThinLine(target, points[i], points[(i + 1) % count], ink, gapInk, dashed, phase);
 }
 
-void FillPolygon(DeviceContext& dc, const POINT* points, int count, const Ink& ink) {
+void FillPolygon(const SpanTarget& target, const POINT* points, int count, const Ink& ink) {
     if (count < 3 || ink.kind == Ink::Kind::None) return;
-    const RECT box = dc.ClipBounds();
+    const RECT& box = target.Bounds();
     if (IsEmptyRect(box)) return;
     int top = points[0].y, bottom = points[0].y;
     for (int i = 1; i < count; ++i) {
@@ -235,7 +236,7 @@ void FillPolygon(DeviceContext& dc, const POINT* points, int count, const Ink& i
         for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
             const Int64 x0 = std::max<Int64>(crossings[k], box.left);
             const Int64 x1 = std::min<Int64>(crossings[k + 1], box.right);
-            if (x0 < x1) dc.PaintSpan(y, int(x0), int(x1), ink);
+            if (x0 < x1) target.Span(y, int(x0), int(x1), ink);
         }
     }
 }
@@ -267,13 +268,14 @@ RowShape MakeRoundedShape(int l, int t, int r, int b, int cw, int ch, int rowFro
     return shape;
 }
 
-void DrawShape(DeviceContext& dc, int l, int t, int r, int b, int cw, int ch) {
+void DrawShape(const SpanTarget& target, int l, int t, int r, int b, int cw, int ch) {
+    const DeviceContext& dc = target.Dc();
     if (r < l) std::swap(l, r);
     if (b < t) std::swap(t, b);
     const Pen* pen = dc.state.pen;
     const Ink brushInk = dc.BrushInk(dc.state.brush);
     const bool noPen = !pen || pen->style == PS_NULL;
-    const RECT box = dc.ClipBounds();
+    const RECT& box = target.Bounds();
     if (IsEmptyRect(box)) return;
     // One row more on each side than can be painted, so the rows next to the clip still know
     // their neighbours.
@@ -282,7 +284,7 @@ void DrawShape(DeviceContext& dc, int l, int t, int r, int b, int cw, int ch) {
         // Without an outline the shape is one pixel smaller to the right and bottom.
         const RowShape shape = MakeRoundedShape(l, t, r - 1, b - 1, cw, ch, rowFrom, rowTo);
         for (int y = shape.top; y < shape.Bottom(); ++y)
-            dc.PaintSpan(y, shape.left[size_t(y - shape.top)], shape.right[size_t(y - shape.top)], brushInk);
+            target.Span(y, shape.left[size_t(y - shape.top)], shape.right[size_t(y - shape.top)], brushInk);
         return;
     }
     const Ink penInk = dc.PenInk(pen->color);
@@ -302,11 +304,11 @@ void DrawShape(DeviceContext& dc, int l, int t, int r, int b, int cw, int ch) {
             j1 = std::min({inner.right[k] - 1, inner.right[k - 1], inner.right[k + 1]});
         }
         if (j0 < j1) {
-            dc.PaintSpan(y, x0, j0, penInk);
-            dc.PaintSpan(y, j0, j1, brushInk);
-            dc.PaintSpan(y, j1, x1, penInk);
+            target.Span(y, x0, j0, penInk);
+            target.Span(y, j0, j1, brushInk);
+            target.Span(y, j1, x1, penInk);
         } else {
-            dc.PaintSpan(y, x0, x1, penInk);
+            target.Span(y, x0, x1, penInk);
         }
     }
 }

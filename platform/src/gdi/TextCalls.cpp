@@ -111,7 +111,8 @@ void FillBackground(DeviceContext& dc, const RECT& area, const RECT* limit) {
     RECT box = area;
     if (limit && !IntersectRects(area, *limit, box)) return;
     const Ink ink = dc.PenInk(dc.state.bkColor, R2_COPYPEN);
-    for (int y = box.top; y < box.bottom; ++y) dc.PaintSpan(y, box.left, box.right, ink);
+    const SpanTarget target(dc);
+    for (int y = box.top; y < box.bottom; ++y) target.Span(y, box.left, box.right, ink);
 }
 
 // One line of DrawTextW: a range of the prepared text.
