@@ -199,9 +199,10 @@ int MainFrame::StartUp() {
     // they reach the registry file in one save at the end. A crash before it leaves the file as
     // it was, and the next start does the same again.
     platform::RegistryWriteBatch saves;
+    platform::RegistryWriteBatch* const outer = m_startUpSaves;
     m_startUpSaves = &saves;
     const int started = RunStartUp();
-    m_startUpSaves = nullptr;
+    m_startUpSaves = outer;
     return started;
 }
 
