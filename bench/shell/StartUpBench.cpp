@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -23,57 +22,32 @@
 #include "PlatformTestRoot.h"
 #include "resources/ProgramResources.h"
 #include "shell/MainFrame.h"
+#include "shell/tests/ProgramTestSupport.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kInstallDir = "Program Files/TarvomaQ37";
-
-constexpr const char* kInstallRegistry =
-    "Windows Registry Editor Version 5.00\n\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\Quellon TarvomaQ37]\n"
-    "\"InstallPath\"=\"\\\\Program Files\\\\TarvomaQ37\"\n"
-    "\"InstallMode\"=\"new\"\n\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\Quellon TarvomaQ37\\Multilingual\\ChineseTW]\n"
-    "\"CodePage\"=dword:000003b6\n"
-    "\"DLLNAME_P\"=\"Q37TC_P.dll\"\n"
-    "\"DLLNAME_L\"=\"Q37TC_L.dll\"\n"
-    "\"DLLNAME_S\"=\"Q37TC_S.dll\"\n";
-
-// The install folder of a freshly installed program on the scoped root.
+// A freshly installed program on the scoped root, with the demo map the build made.
 bool Install(const platform::ScopedDeviceRoot& root) {
-    namespace fs = std::filesystem;
-    root.MakeFolder(kInstallDir);
-    root.MakeFolder("My Documents");
-    root.MakeFolder("Storage Card");
-    const fs::path source = TARVOMA_INSTALL_SOURCE;
+    if (!testsupport::PrepareRoot(root, testsupport::RootOptions{.map = false})) return false;
     std::error_code ec;
-    for (const char* name : {"Q37TC_P.dll", "Q37TC_L.dll", "Q37TC_S.dll", "standard.mb4", "Taipei.Q37"}) {
-        fs::copy_file(source / name, root.HostPath(std::string(kInstallDir) + "/" + name), ec);
-        if (ec) return false;
-    }
-    std::ofstream(root.HostPath(platform::kRegistryFileName), std::ios::binary) << kInstallRegistry;
-    return platform::ReloadRegistry();
+    std::filesystem::copy_file(std::filesystem::path(TARVOMA_RESOURCE_DIR) / "Taipei.Q37",
+                               root.HostPath(std::string(testsupport::kInstallDir) + "/Taipei.Q37"), ec);
+    return !ec;
 }
 
 void StopProgram(MainFrame& frame) {
     if (frame.m_hWnd != nullptr && IsWindow(frame.m_hWnd)) PostMessageW(frame.m_hWnd, WM_CLOSE, 0, 0);
     for (int i = 0; i < 100 && frame.m_hWnd != nullptr && IsWindow(frame.m_hWnd); ++i) platform::PumpMessagesFor(10);
-    platform::ResetWindowManager();
-    platform::ResetDialogSeams();
-    platform::ResetShellSeams();
-    platform::StopDisplay();
+    testsupport::StopHeadless();
 }
 
 // Starts the program as main() does and waits until its start-up has drawn the map view; the
 // time it took, or a negative time when it did not start.
 double StartProgram(MainFrame& frame) {
     const auto start = Clock::now();
-    std::size_t size = 0;
-    const unsigned char* image = resources::ProgramResourceImage(size);
-    platform::SetProgramResources(image, size);
-    platform::StartDisplay(platform::DisplayBackend::Headless, 240, 320, 1);
+    testsupport::StartHeadless();
     if (frame.InitInstance(GetModuleHandleW(nullptr), u"", SW_SHOW) == 0) return -1.0;
     const auto limit = start + std::chrono::seconds(10);
     while (frame.Running() == nullptr) {
