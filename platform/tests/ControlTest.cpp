@@ -277,6 +277,11 @@ TEST_F(DialogTest, StaticShowsItsTextAndBitmap) {
     ASSERT_NE(bitmap, nullptr);
     HDC memory = CreateCompatibleDC(nullptr);
     HGDIOBJ previous = SelectObject(memory, bitmap);
+    // The file's 24-bit pixels (stored bottom row first), top row first.
+    const COLORREF filePixels[2][3] = {{RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)},
+                                       {RGB(255, 255, 255), RGB(0, 0, 0), RGB(128, 128, 128)}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(GetPixel(memory, x, y), filePixels[y][x]) << x << ", " << y;
     const COLORREF expected = GetPixel(memory, 0, 0);
     SelectObject(memory, previous);
     DeleteDC(memory);

@@ -1,6 +1,7 @@
 // Resources turned into the objects of the other parts of the layer: bitmaps into DIB sections,
 // accelerator tables into accelerator objects.
 
+#include <cstring>
 #include <vector>
 
 #include "res/ResourceData.h"
@@ -70,6 +71,10 @@ void ConvertToBgr(const DibView& dib, BYTE* target, size_t stride) {
         LONG fromBottom = dib.height > 0 ? row : rows - 1 - row;
         const BYTE* source = dib.bits.data() + static_cast<size_t>(row) * dib.stride;
         BYTE* out = target + static_cast<size_t>(fromBottom) * stride;
+        if (dib.bitCount == 24) {   // the same blue, green, red bytes: the row as it is
+            std::memcpy(out, source, static_cast<size_t>(dib.width) * 3);
+            continue;
+        }
         for (LONG x = 0; x < dib.width; ++x) {
             COLORREF color = 0;
             switch (dib.bitCount) {
