@@ -26,10 +26,6 @@ uint32_t LittleEndian32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-void PutLittleEndian32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
-}
-
 }  // namespace
 
 namespace platform::audio {
@@ -78,16 +74,25 @@ bool ParseWaveFile(const std::string& hostPath, ParsedWave& wave, bool withSampl
 }
 
 std::vector<uint8_t> CleanWaveImage(const ParsedWave& wave) {
-    std::vector<uint8_t> image;
-    image.reserve(20 + wave.format.size() + 8 + wave.samples.size());
-    image.insert(image.end(), {'R', 'I', 'F', 'F'});
-    PutLittleEndian32(image, uint32_t(4 + 8 + wave.format.size() + 8 + wave.samples.size()));
-    image.insert(image.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    PutLittleEndian32(image, uint32_t(wave.format.size()));
-    image.insert(image.end(), wave.format.begin(), wave.format.end());
-    image.insert(image.end(), {'d', 'a', 't', 'a'});
-    PutLittleEndian32(image, uint32_t(wave.samples.size()));
-    image.insert(image.end(), wave.samples.begin(), wave.samples.end());
+    // RIFF header, the format chunk and the data chunk, written into a buffer sized up front.
+    std::vector<uint8_t> image(12 + 8 + wave.format.size() + 8 + wave.samples.size());
+    uint8_t* out = image.data();
+    auto put = [&out](const void* bytes, size_t count) {
+        if (count != 0) std::memcpy(out, bytes, count);
+        out += count;
+    };
+    auto put32 = [&put](uint32_t v) {
+        const uint8_t bytes[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        put(bytes, 4);
+    };
+    put("RIFF", 4);
+    put32(uint32_t(image.size() - 8));
+    put("WAVEfmt ", 8);
+    put32(uint32_t(wave.format.size()));
+    put(wave.format.data(), wave.format.size());
+    put("data", 4);
+    put32(uint32_t(wave.samples.size()));
+    put(wave.samples.data(), wave.samples.size());
     return image;
 }
 
