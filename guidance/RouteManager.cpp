@@ -606,6 +606,31 @@ void RouteManager::ClearAvoidSlots() {
     m_usedSlotCount = 0;
 }
 
+int RouteManager::AvoidRoad(const WCHAR* name, int32_t county, int32_t town, const int32_t* ids, int32_t count) {
+    for (int index = 0; index < kAvoidSlots; ++index) {
+        AvoidSlot& slot = m_slots[size_t(index)];
+        if (slot.HoldsIds()) {
+            continue;
+        }
+        if (slot.Assign(name, county, town, ids, count) == 0) {
+            return -1;
+        }
+        ++m_usedSlotCount;
+        return index;
+    }
+    return -1;
+}
+
+void RouteManager::FreeAvoidSlot(int index) {
+    if (index < 0 || index >= kAvoidSlots || !m_slots[size_t(index)].HoldsIds()) {
+        return;
+    }
+    m_slots[size_t(index)].Free();
+    if (m_usedSlotCount > 0) {
+        --m_usedSlotCount;
+    }
+}
+
 void RouteManager::ClearAvoidDescriptor() { m_avoid = AvoidDescriptor{}; }
 
 void RouteManager::ClearRoute() {

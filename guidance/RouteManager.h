@@ -102,9 +102,16 @@ public:
     // Forgets only that the user chose the start: the next compute starts at the car. The start
     // point and the saved file stay as they are.
     void ClearStartChosen() { m_startSet = 0; }
+    // Whether the next compute starts at the stored start (1) or at the car (0).
+    void SetStartChosen(int chosen) { m_startSet = chosen != 0 ? 1 : 0; }
     AvoidDescriptor& Avoid() { return m_avoid; }
     std::array<AvoidSlot, kAvoidSlots>& AvoidSlots() { return m_slots; }
     int UsedSlotCount() const { return m_usedSlotCount; }
+    // The first free slot takes a copy of the road's ids: its index, or -1 when every slot holds
+    // ids or the copy failed.
+    int AvoidRoad(const WCHAR* name, int32_t county, int32_t town, const int32_t* ids, int32_t count);
+    // Frees slot `index` when it holds ids.
+    void FreeAvoidSlot(int index);
     ComputedRoute& Route() { return m_route; }
 
     // Per-fix state, reset by every compute: the off-route (and wrong-way) timer's start tick, the
