@@ -671,6 +671,7 @@ std::vector<Picture> AllPictures() {
     add(111, "vehicle2d1.bmp", Vehicle2d(1));
     add(112, "vehicle2d2.bmp", Vehicle2d(2));
     add(117, "scalebar.bmp", ScaleBar());
+    for (Picture& picture : RoutePlanProgramPictures()) all.push_back(std::move(picture));
     add(120, "splash.bmp", SplashPicture());
     add(131, "mapfile.bmp", MapFilePicture());
     add(134, "flagfirst.bmp", Flag(kRed, true));

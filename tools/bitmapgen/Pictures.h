@@ -47,6 +47,9 @@ std::vector<Picture> GpsLibraryPictures();
 std::vector<Picture> QuickMenuPictures();
 // The MyBook list's picture buttons (208): four 54 x 43 cells, the same for every screen shape.
 std::vector<Picture> MyBookPictures();
+// The route planning screens' pictures: 119 and 162 of the program, 200 and 207 of the libraries.
+std::vector<Picture> RoutePlanProgramPictures();
+std::vector<Picture> RoutePlanLibraryPictures();
 // The map-file icon of the map selection list (32 x 32).
 Image MapFilePicture();
 

@@ -63,5 +63,10 @@ int main(int argc, char** argv) {
                                "The places dialogs' button strips")) {
         return 1;
     }
+    // So do the route planning screens' button strips.
+    if (argc >= 5 && !WriteSet(bitmapgen::RoutePlanLibraryPictures(), argv[3],
+                               (std::string(argv[3]) + "/RoutePlanBitmaps.rc2").c_str(), "The route planning screens' pictures")) {
+        return 1;
+    }
     return 0;
 }
