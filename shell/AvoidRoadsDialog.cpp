@@ -34,6 +34,7 @@ void NamePart(const WCHAR* name, WCHAR* part) {
 }  // namespace
 
 INT_PTR AvoidRoadsDialog::Show(HWND owner, PlacesContext& context, InstructionList& roads) {
+    m_owner = owner;
     m_context = &context;
     m_roads = &roads;
     const INT_PTR result = RunLibraryDialog(*this, kTemplate, owner);
@@ -163,7 +164,7 @@ void AvoidRoadsDialog::OnCommand(int id) {
         break;
     case kPlanAgain:
         if (m_context != nullptr && m_context->myPoi != nullptr) {
-            SendMessageW(GetParent(m_hWnd) != nullptr ? GetParent(m_hWnd) : GetWindow(m_hWnd, GW_OWNER), WM_COMMAND, kPlanAgain, 0);
+            SendMessageW(m_owner, WM_COMMAND, kPlanAgain, 0);
             if (!IsWindow(m_hWnd)) return;
             Rebuild();
         } else {

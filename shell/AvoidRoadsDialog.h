@@ -25,6 +25,7 @@ public:
     // Frees the slot that list-box entry `entry` stands for.
     void RemoveAvoidedRoad(int entry);
 
+    HWND m_owner = nullptr;  // the points page, which plans on command 1030
     PlacesContext* m_context = nullptr;
     InstructionList* m_roads = nullptr;
     ListViewWrapper m_list;  // 1006

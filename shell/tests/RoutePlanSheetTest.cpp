@@ -21,6 +21,8 @@
 #include "shell/RouteListRows.h"
 #include "shell/RoutePlanSheet.h"
 #include "shell/RoutePointPicker.h"
+#include "display/ViewState.h"
+#include "shell/ResourceLibrary.h"
 #include "shell/tests/ShellScreensSupport.h"
 #include "wstr.h"
 
@@ -447,7 +449,9 @@ TEST_F(RoutePlanTest, PlanATripEndToEnd) {
         Tap(dialog, 1033);
         EXPECT_EQ(Routes().UsedSlotCount(), 1);
         avoidedLinks = Routes().AvoidSlots()[0].linkCount;
+        GetRoutePlanPages().points.m_planState = 0;
         Tap(dialog, 1030);  // plan again through the points page
+        EXPECT_EQ(GetRoutePlanPages().points.m_planState, 2);
         EXPECT_EQ(Routes().HasRoute(), 1);
         SendMessageW(GetDlgItem(dialog, 1083), LB_SETCURSEL, 0, 0);
         Tap(dialog, 1035);
@@ -466,6 +470,112 @@ TEST_F(RoutePlanTest, PlanATripEndToEnd) {
     EXPECT_EQ(saved->TotalLength(), Routes().TotalLength());
     EXPECT_EQ(saved->UsedSlotCount(), 0);
     EXPECT_EQ(std::u16string(saved->Destination(0).name), oldest);
+}
+
+// From the map view the start and a destination can be shown on the map, which closes the sheet;
+// simulate closes it asking for a simulation. Opened from elsewhere, showing is not offered.
+TEST_F(RoutePlanTest, ShowOnMapAndSimulateCloseTheSheet) {
+    Start();
+    AddDestinations({u"乙", u"甲"});
+    SetStart();
+    OpenRoutePlan({[&](HWND) {
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(PointsPage(), 1000)));
+        Tap(PointsPage(), 1000);
+    }});
+    EXPECT_EQ(App().m_view->CentreX(), Routes().Start().snap.footX);
+    EXPECT_EQ(App().m_view->CentreY(), Routes().Start().snap.footY);
+    OpenRoutePlan({[&](HWND) {
+        HWND list = GetDlgItem(PointsPage(), kDestinations);
+        TapRow(list, 1);
+        HoldOnList(PointsPage(), list, 42003);
+    }});
+    EXPECT_EQ(App().m_view->CentreX(), Routes().Destination(1).snap.footX);
+    EXPECT_EQ(App().m_runMode, kRunMapView);
+    OpenRoutePlan({[&](HWND) {
+        HWND page = PointsPage();
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 1031)));
+        Tap(page, 1030);
+        Tap(page, 1031);
+    }});
+    EXPECT_EQ(App().SimulationRunning(), 1);
+    App().StopSimulation();
+
+    PlacesContext context = App().MakePlacesContext();
+    context.FromMapView = 0;
+    ModalScripts modal({[&](HWND) {
+        HWND page = PointsPage();
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 1000)));
+        const auto menu = HoldOnList(page, GetDlgItem(page, kDestinations), 0);
+        EXPECT_TRUE(Grayed(menu, 42003));
+        EXPECT_FALSE(Grayed(menu, 42004));
+    }});
+    EXPECT_EQ(ShowRoutePlanSheet(GetResourceInstance(), program->Window(), &context, &App(), 0, -1), 1);
+    EXPECT_EQ(context.changed, 0);
+}
+
+// The learned roads: the road asked for is chosen and shown on the small map; counts go up, an
+// entry is forgotten, the whole table is cleared only on Yes; the switch unloads and loads it.
+TEST_F(RoutePlanTest, LearnedRoadsPage) {
+    Start();
+    RegistryKey registry;
+    WriteRegDword(registry, kOptionKeyPath, u"FuzzyLearningEnabled", 1);
+    WCHAR directory[512] = {};
+    ReadRootRegString(registry, u"InstallPath", directory, sizeof(directory));
+    MapDatabase& map = *App().m_map;
+    map.OpenLearningDb(directory);
+    AddDestinations({u"甲"});
+    ASSERT_EQ(App().CalculateRoute(0), 1);
+    std::vector<int32_t> links;
+    const ComputedRoute* route = Routes().GetRoute(0);
+    for (int32_t s = 0; s < route->stepCount && links.size() < 3; ++s) {
+        if (route->steps[s].linkId >= 0 && map.LearnLink(route->steps[s].linkId) != 0) links.push_back(route->steps[s].linkId);
+    }
+    ASSERT_EQ(links.size(), 3u);
+    const int learned = map.LearnedCount();
+    const auto countOf = [&](int32_t link) {
+        for (int i = 0; i < map.LearnedCount(); ++i) {
+            int32_t id = -1, count = 0;
+            if (map.GetLearned(i, &id, &count) && id == link) return count;
+        }
+        return -1;
+    };
+    OpenRoutePlan({[&](HWND) {
+        LearnedRoadsPage& page = GetRoutePlanPages().learned;
+        platform::PumpMessagesFor(50);
+        ASSERT_EQ(ListRowCount(page.m_list), learned);
+        EXPECT_EQ(page.m_selectedLink, links[1]);
+        EXPECT_EQ(page.m_previewShown, 1);
+        EXPECT_EQ(App().m_runMode, kRunPreview);
+        const int before = countOf(links[1]);
+        HoldOnList(page.m_hWnd, page.m_list, 42042);
+        EXPECT_GT(countOf(links[1]), before);
+        Tap(page.m_hWnd, 1077);
+        EXPECT_EQ(map.LearnedCount(), learned - 1);
+        EXPECT_EQ(countOf(links[1]), -1);
+        EXPECT_EQ(page.m_selectedLink, -1);
+        // The switch off: stored, list disabled, the table unloaded.
+        Tap(page.m_hWnd, 1207);
+        EXPECT_EQ(ReadRegDword(registry, kOptionKeyPath, u"FuzzyLearningEnabled"), 0u);
+        EXPECT_FALSE(IsWindowEnabled(page.m_list));
+        EXPECT_EQ(map.LearnedCount(), 0);
+        Tap(page.m_hWnd, 1207);
+        EXPECT_EQ(ReadRegDword(registry, kOptionKeyPath, u"FuzzyLearningEnabled"), 1u);
+        EXPECT_TRUE(IsWindowEnabled(page.m_list));
+        // Clear all asks first.
+        for (LPARAM link : links) map.LearnLink(static_cast<int32_t>(link));
+        page.Fill();
+        platform::ScriptMessageBoxAnswers({IDNO});
+        Tap(page.m_hWnd, 1225);
+        EXPECT_GT(map.LearnedCount(), 0);
+        platform::ScriptMessageBoxAnswers({IDYES});
+        Tap(page.m_hWnd, 1225);
+        EXPECT_EQ(map.LearnedCount(), 0);
+        EXPECT_EQ(ListRowCount(page.m_list), 0);
+        WCHAR question[128] = {};
+        LoadResString(40174, question, 128);
+        EXPECT_EQ(platform::MessageBoxCalls().back().text, std::u16string(question));
+    }}, 2, links[1]);
+    EXPECT_EQ(App().m_runMode, kRunMapView);
 }
 
 // Pictures of every page and dialog on each screen shape, into the build folder.
