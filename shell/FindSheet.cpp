@@ -23,7 +23,21 @@ std::unique_ptr<FindPages> g_pages;
 HWND g_owner = nullptr;
 HFONT g_tabFont = nullptr;
 
-int CALLBACK SheetCallback(HWND sheet, UINT message, LPARAM lParam) {
+}  // namespace
+
+void CreateFindPages() {
+    if (!g_pages) g_pages.reset(new (std::nothrow) FindPages());
+}
+
+void DestroyFindPages() {
+    g_pages.reset();
+    if (g_tabFont != nullptr) DeleteObject(g_tabFont);
+    g_tabFont = nullptr;
+}
+
+FindPages* GetFindPages() { return g_pages.get(); }
+
+int CALLBACK FullScreenSheetCallback(HWND sheet, UINT message, LPARAM lParam) {
     (void)lParam;
     if (message == PSCB_GETVERSION) return kSheetVersion;
     if (message != PSCB_INITIALIZED) return 0;
@@ -51,19 +65,6 @@ int CALLBACK SheetCallback(HWND sheet, UINT message, LPARAM lParam) {
     return 0;
 }
 
-}  // namespace
-
-void CreateFindPages() {
-    if (!g_pages) g_pages.reset(new (std::nothrow) FindPages());
-}
-
-void DestroyFindPages() {
-    g_pages.reset();
-    if (g_tabFont != nullptr) DeleteObject(g_tabFont);
-    g_tabFont = nullptr;
-}
-
-FindPages* GetFindPages() { return g_pages.get(); }
 
 HWND FindSheetOwner() { return g_owner; }
 
@@ -136,7 +137,7 @@ INT_PTR ShowFindSheet(HINSTANCE resources, HWND owner, PlacesContext* context, N
     header.nPages = count;
     header.nStartPage = startPage;
     header.ppsp = records;
-    header.pfnCallback = SheetCallback;
+    header.pfnCallback = FullScreenSheetCallback;
 
     HWND previousOwner = g_owner;
     g_owner = owner;

@@ -18,3 +18,6 @@ void CreateFindPages();
 void DestroyFindPages();
 // The page objects while they exist (tests read them).
 FindPages* GetFindPages();
+// The callback of the full-screen property sheets: a Done button, the tabs at the bottom in a
+// 10-point font (freed with the Find pages) and an empty menu bar; it answers the version query.
+int CALLBACK FullScreenSheetCallback(HWND sheet, UINT message, LPARAM lParam);

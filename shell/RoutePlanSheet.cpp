@@ -16,6 +16,7 @@
 #include "places/MyPoiStore.h"
 #include "settings/DistanceText.h"
 #include "settings/RegistryAccess.h"
+#include "shell/FindSheet.h"
 #include "shell/MapPreview.h"
 #include "shell/NaviApp.h"
 #include "shell/PictureWindow.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int kSheetVersion = 524;
 constexpr int kPageCount = 3;
 constexpr int kTitleChars = 32;
 
@@ -82,34 +82,6 @@ constexpr BYTE kPlaceKind = 3;
 
 RoutePlanPages g_pages;
 HWND g_owner = nullptr;
-HFONT g_tabFont = nullptr;
-
-int CALLBACK SheetCallback(HWND sheet, UINT message, LPARAM lParam) {
-    (void)lParam;
-    if (message == PSCB_GETVERSION) return kSheetVersion;
-    if (message != PSCB_INITIALIZED) return 0;
-    SHINITDLGINFO info{};
-    info.dwMask = SHIDIM_FLAGS;
-    info.dwFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLG;
-    info.hDlg = sheet;
-    SHInitDialog(&info);
-    if (HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0))) {
-        SetWindowLongW(tab, GWL_STYLE, GetWindowLongW(tab, GWL_STYLE) | TCS_BOTTOM);
-        if (g_tabFont == nullptr) {
-            LOGFONTW description{};
-            description.lfHeight = -13;
-            WStrCopy(description.lfFaceName, LF_FACESIZE, u"Tahoma");
-            g_tabFont = CreateFontIndirectW(&description);
-        }
-        SendMessageW(tab, WM_SETFONT, reinterpret_cast<WPARAM>(g_tabFont), TRUE);
-    }
-    SHMENUBARINFO bar{};
-    bar.cbSize = sizeof bar;
-    bar.hwndParent = sheet;
-    bar.dwFlags = SHCMBF_EMPTYBAR;
-    SHCreateMenuBar(&bar);
-    return 0;
-}
 
 void FreeBitmap(HBITMAP& bitmap) {
     if (bitmap != nullptr) DeleteObject(bitmap);
@@ -906,7 +878,7 @@ INT_PTR ShowRoutePlanSheet(HINSTANCE resources, HWND owner, PlacesContext* conte
     header.nPages = kPageCount;
     header.nStartPage = static_cast<UINT>(startPage >= 0 && startPage < kPageCount ? startPage : 0);
     header.ppsp = records;
-    header.pfnCallback = SheetCallback;
+    header.pfnCallback = FullScreenSheetCallback;
 
     HWND previousOwner = g_owner;
     g_owner = owner;
