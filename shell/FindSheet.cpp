@@ -37,6 +37,33 @@ void DestroyFindPages() {
 
 FindPages* GetFindPages() { return g_pages.get(); }
 
+void FillSheetPage(PROPSHEETPAGEW& record, WCHAR* title, int titleChars, HINSTANCE resources, UINT templateId,
+                   UINT titleId, WindowBase& page) {
+    LoadResString(titleId, title, titleChars);
+    record.dwSize = sizeof record;
+    record.dwFlags = PSP_USETITLE;
+    record.hInstance = resources;
+    record.pszTemplate = MAKEINTRESOURCEW(templateId);
+    record.pszTitle = title;
+    record.pfnDlgProc = page.GetPageProc();
+    record.lParam = reinterpret_cast<LPARAM>(&page);
+}
+
+INT_PTR RunFullScreenSheet(HINSTANCE resources, HWND owner, const WCHAR* caption, PROPSHEETPAGEW* pages, UINT count,
+                           UINT startPage) {
+    PROPSHEETHEADERW header{};
+    header.dwSize = sizeof header;
+    header.dwFlags = 0x2308;  // the page array, the callback, maximised
+    header.hwndParent = owner;
+    header.hInstance = resources;
+    header.pszCaption = caption;
+    header.nPages = count;
+    header.nStartPage = startPage;
+    header.ppsp = pages;
+    header.pfnCallback = FullScreenSheetCallback;
+    return PropertySheetW(&header);
+}
+
 int CALLBACK FullScreenSheetCallback(HWND sheet, UINT message, LPARAM lParam) {
     (void)lParam;
     if (message == PSCB_GETVERSION) return kSheetVersion;
@@ -117,31 +144,12 @@ INT_PTR ShowFindSheet(HINSTANCE resources, HWND owner, PlacesContext* context, N
     for (const Entry& entry : entries) {
         if (!entry.shown) continue;
         if (entry.page == &pages.categoryAround && startCategory != kNoStartCategory) startPage = count;
-        LoadResString(entry.title, titles[count], kTitleChars);
-        PROPSHEETPAGEW& record = records[count];
-        record.dwSize = sizeof record;
-        record.dwFlags = PSP_USETITLE;
-        record.hInstance = resources;
-        record.pszTemplate = MAKEINTRESOURCEW(entry.templateId);
-        record.pszTitle = titles[count];
-        record.pfnDlgProc = entry.page->GetPageProc();
-        record.lParam = reinterpret_cast<LPARAM>(entry.page);
+        FillSheetPage(records[count], titles[count], kTitleChars, resources, entry.templateId, entry.title, *entry.page);
         ++count;
     }
-    PROPSHEETHEADERW header{};
-    header.dwSize = sizeof header;
-    header.dwFlags = 0x2308;
-    header.hwndParent = owner;
-    header.hInstance = resources;
-    header.pszCaption = u"Find";
-    header.nPages = count;
-    header.nStartPage = startPage;
-    header.ppsp = records;
-    header.pfnCallback = FullScreenSheetCallback;
-
     HWND previousOwner = g_owner;
     g_owner = owner;
-    const INT_PTR result = PropertySheetW(&header);
+    const INT_PTR result = RunFullScreenSheet(resources, owner, u"Find", records, count, startPage);
     g_owner = previousOwner;
 
     if (app != nullptr) app->LeavePreviewMode(context->sheetOpen);

@@ -40,6 +40,15 @@ HWND InitDoneDialog(HWND dialog) {
     return InitFullScreenDialog(dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, true);
 }
 
+void PaintWhite(HWND window) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window, &paint);
+    RECT client{};
+    GetClientRect(window, &client);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EndPaint(window, &paint);
+}
+
 LONG VisibleClientBottom(HWND dialog, HWND bar) {
     RECT client{};
     GetClientRect(dialog, &client);

@@ -21,6 +21,9 @@ HWND InitDoneDialog(HWND dialog);
 // does not cover.
 LONG VisibleClientBottom(HWND dialog, HWND bar);
 
+// Paints the whole client area white (the WM_PAINT of a dialog with a white background).
+void PaintWhite(HWND window);
+
 // Validates the window without drawing: the controls draw themselves.
 void ValidateOnly(HWND window);
 

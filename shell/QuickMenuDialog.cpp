@@ -18,15 +18,6 @@ int SlotOf(int control) {
     return control >= kQuickSlotFirst && control < kQuickSlotFirst + kQuickSlotsPerPage ? control - kQuickSlotFirst : -1;
 }
 
-void PaintWhite(HWND window) {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(window, &paint);
-    RECT client{};
-    GetClientRect(window, &client);
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    EndPaint(window, &paint);
-}
-
 }  // namespace
 
 char PublishedGpsStatus(GpsManager* gps) {

@@ -859,30 +859,12 @@ INT_PTR ShowRoutePlanSheet(HINSTANCE resources, HWND owner, PlacesContext* conte
     PROPSHEETPAGEW records[kPageCount]{};
     WCHAR titles[kPageCount][kTitleChars]{};
     for (int i = 0; i < kPageCount; ++i) {
-        LoadResString(entries[i].title, titles[i], kTitleChars);
-        PROPSHEETPAGEW& record = records[i];
-        record.dwSize = sizeof record;
-        record.dwFlags = PSP_USETITLE;
-        record.hInstance = resources;
-        record.pszTemplate = MAKEINTRESOURCEW(entries[i].templateId);
-        record.pszTitle = titles[i];
-        record.pfnDlgProc = entries[i].page->GetPageProc();
-        record.lParam = reinterpret_cast<LPARAM>(entries[i].page);
+        FillSheetPage(records[i], titles[i], kTitleChars, resources, entries[i].templateId, entries[i].title, *entries[i].page);
     }
-    PROPSHEETHEADERW header{};
-    header.dwSize = sizeof header;
-    header.dwFlags = 0x2308;
-    header.hwndParent = owner;
-    header.hInstance = resources;
-    header.pszCaption = u"Route Plan";
-    header.nPages = kPageCount;
-    header.nStartPage = static_cast<UINT>(startPage >= 0 && startPage < kPageCount ? startPage : 0);
-    header.ppsp = records;
-    header.pfnCallback = FullScreenSheetCallback;
-
+    const UINT first = static_cast<UINT>(startPage >= 0 && startPage < kPageCount ? startPage : 0);
     HWND previousOwner = g_owner;
     g_owner = owner;
-    const INT_PTR result = PropertySheetW(&header);
+    const INT_PTR result = RunFullScreenSheet(resources, owner, u"Route Plan", records, kPageCount, first);
     g_owner = previousOwner;
 
     if (app != nullptr) app->LeavePreviewMode(context->sheetOpen);

@@ -123,15 +123,9 @@ LRESULT RoutePointPickerDialog::HandleMessage(HWND window, UINT message, WPARAM 
     }
     case WM_CTLCOLORDLG:
         return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
-    case WM_PAINT: {
-        PAINTSTRUCT paint{};
-        HDC dc = BeginPaint(window, &paint);
-        RECT client{};
-        GetClientRect(window, &client);
-        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        EndPaint(window, &paint);
+    case WM_PAINT:
+        PaintWhite(window);
         return TRUE;
-    }
     case WM_DESTROY:
         if (m_flag != nullptr) DeleteObject(m_flag);
         m_flag = nullptr;
