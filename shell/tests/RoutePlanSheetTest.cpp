@@ -18,6 +18,7 @@
 #include "places/MyPoiStore.h"
 #include "settings/RegistryAccess.h"
 #include "shell/AvoidRoadsDialog.h"
+#include "shell/CommandIds.h"
 #include "shell/RouteListRows.h"
 #include "shell/RoutePlanSheet.h"
 #include "shell/RoutePointPicker.h"
@@ -402,6 +403,30 @@ TEST_F(RoutePlanTest, PickerListsFromTheFirstIndexAndRemoves) {
         EXPECT_EQ(picker.Show(program->Window(), Routes(), 2), 2);
         EXPECT_EQ(Routes().DestinationCount(), 2);
     }
+}
+
+// The main window's next-destination command: the picked one becomes destination 0 and is routed.
+TEST_F(RoutePlanTest, NextDestinationCommandRoutesThePickedOne) {
+    Start();
+    AddDestinations({u"丙", u"乙", u"甲"});
+    SetStart();
+    {
+        ModalScripts modal({[&](HWND window) {
+            TapRow(GetDlgItem(window, 1006), 2);
+            Tap(window, IDOK);
+        }});
+        SendMessageW(program->Window(), WM_COMMAND, kCmdNextDestination, 0);
+    }
+    EXPECT_EQ(Names(Routes()), u"丙,乙,甲,");
+    EXPECT_EQ(Routes().HasRoute(), 1);
+    // Cancel changes nothing.
+    Routes().ClearRoute();
+    {
+        ModalScripts modal({[&](HWND window) { Tap(window, IDCANCEL); }});
+        SendMessageW(program->Window(), WM_COMMAND, kCmdNextDestination, 0);
+    }
+    EXPECT_EQ(Names(Routes()), u"丙,乙,甲,");
+    EXPECT_EQ(Routes().HasRoute(), 0);
 }
 
 // A whole trip through the screens: destinations set from the map's menu, the sheet reorders and
