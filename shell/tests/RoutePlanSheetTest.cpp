@@ -373,6 +373,43 @@ TEST_F(RoutePlanTest, AvoidRoadsDialogSlots) {
     EXPECT_EQ(dialog.Show(program->Window(), context, roads), 2);
 }
 
+// Roads of classes 0 and 1 are avoided wherever the route takes them; others only in the row's
+// county and town.
+TEST_F(RoutePlanTest, AvoidedRoadsByClassAndArea) {
+    Start();
+    AddDestinations({u"甲"});
+    ASSERT_EQ(App().CalculateRoute(0), 1);
+    PlacesContext context = App().MakePlacesContext();
+    InstructionList roads(Routes());
+    AvoidRoadsDialog dialog;
+    ModalScripts modal({[&](HWND) {
+        const RouteInstruction* road = nullptr;
+        for (int i = 0; i < roads.Count() && road == nullptr; ++i) {
+            if (roads.Row(i)->kind == kRoadRow) road = roads.Row(i);
+        }
+        ASSERT_NE(road, nullptr);
+        RouteInstruction elsewhere = *road;
+        elsewhere.county = static_cast<int16_t>(road->county + 1);
+        struct Case {
+            uint8_t roadClass;
+            bool taken;
+        };
+        for (const Case c : {Case{3, false}, {2, false}, {1, true}, {0, true}}) {
+            SCOPED_TRACE(c.roadClass);
+            Routes().ClearAvoidSlots();
+            elsewhere.roadClass = c.roadClass;
+            EXPECT_EQ(dialog.AddAvoidedRoad(elsewhere) >= 0, c.taken);
+        }
+        // In its own area any class is taken.
+        Routes().ClearAvoidSlots();
+        RouteInstruction own = *road;
+        own.roadClass = 5;
+        EXPECT_EQ(dialog.AddAvoidedRoad(own), 0);
+        EXPECT_EQ(std::u16string(Routes().AvoidSlots()[0].name).substr(0, 2), std::u16string(road->name).substr(0, 2));
+    }});
+    dialog.Show(program->Window(), context, roads);
+}
+
 TEST_F(RoutePlanTest, PickerListsFromTheFirstIndexAndRemoves) {
     Start();
     AddDestinations({u"丁", u"丙", u"乙", u"甲"});
