@@ -124,9 +124,12 @@ std::u16string Names(RouteManager& routes) {
     return names;
 }
 
+// Into the build folder's screenshots, whatever folder the tests run in.
 void Screenshot(const std::string& name) {
     platform::PumpMessages();
-    EXPECT_TRUE(platform::SaveScreenshot((std::filesystem::current_path() / ("routeplan-" + name + ".png")).string()));
+    const std::filesystem::path folder = TARVOMA_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(platform::SaveScreenshot((folder / ("routeplan-" + name + ".png")).string()));
 }
 
 class RoutePlanTest : public ::testing::Test {
