@@ -469,8 +469,9 @@ TEST_F(RoutePlanTest, NextDestinationCommandRoutesThePickedOne) {
     EXPECT_EQ(Routes().HasRoute(), 0);
 }
 
-// A whole trip through the screens: destinations set from the map's menu, the sheet reorders and
-// removes one, changes the mode, avoids a road and removes it again, and plans.
+// A whole trip through the screens: destinations set from the map's menu, one picked from My POI
+// and one from the recent destinations; the sheet reorders and removes one, changes the mode,
+// avoids a road and removes it again, and plans.
 TEST_F(RoutePlanTest, PlanATripEndToEnd) {
     Start();
     HWND main = program->Window();
@@ -488,24 +489,52 @@ TEST_F(RoutePlanTest, PlanATripEndToEnd) {
     setPoint(header.originX + 4200, header.originY + 200, 40007);
     ASSERT_EQ(Routes().DestinationCount(), 3);
     // Newest first: the one added first is last.
-    const std::u16string oldest(Routes().Destination(2).name);
+    const std::u16string first(Routes().Destination(2).name);
+    const std::u16string second(Routes().Destination(1).name);
+    MyPoiEntry place{};
+    place.x = header.originX + 1500;
+    place.y = header.originY + 2500;
+    place.category = 43;
+    WStrCopy(place.name, 64, u"我的地點");
+    App().m_myPoi.RemoveAll();
+    App().m_myPoi.Clear();
+    ASSERT_EQ(App().m_myPoi.Append(&place), 1);
+    App().m_myPoi.Load();
+    App().m_recent.Add(2, u"最近地點", header.originX + 800, header.originY + 3000);
     int32_t avoidedLinks = 0;
     std::deque<std::function<void(HWND)>> scripts;
     scripts.push_back([&](HWND sheet) {
         HWND page = PointsPage();
         HWND list = GetDlgItem(page, kDestinations);
+        Tap(page, 1036);  // My POI, then the recent destinations, run the next two scripts
+        Tap(page, 1020);
+        ASSERT_EQ(Names(Routes()).substr(0, 10), u"最近地點,我的地點,");
+        ASSERT_EQ(ListRowCount(list), 5);
+        TapRow(list, 4);
+        Tap(page, 1022);  // the first one moves up
         TapRow(list, 2);
-        Tap(page, 1022);  // the oldest one moves up
-        TapRow(list, 0);
-        Tap(page, 1037);  // the newest one goes
-        EXPECT_EQ(Routes().DestinationCount(), 2);
+        Tap(page, 1037);  // the one before it goes
+        EXPECT_EQ(Names(Routes()), u"最近地點,我的地點," + first + u"," + second + u",");
         Choose(page, kModeCombo, 2);
         Choose(page, kStartCombo, 1);
         Tap(page, 1030);
         ASSERT_EQ(Routes().HasRoute(), 1);
-        Tap(page, 1040);  // the avoid-roads dialog runs the next script
+        Tap(page, 1040);  // the avoid-roads dialog runs the last script
         ShowPage(sheet, 1);
         Screenshot("trip-roads-P");
+    });
+    scripts.push_back([&](HWND dialog) {
+        HWND places = GetDlgItem(dialog, 1006);
+        ASSERT_EQ(ListRowCount(places), 1);
+        TapRow(places, 0);
+        Tap(dialog, 1079);
+    });
+    scripts.push_back([&](HWND dialog) {
+        HWND recent = GetDlgItem(dialog, 1006);
+        ASSERT_GT(ListRowCount(recent), 0);
+        // Newest first: the My POI place just made a destination, then the one added here.
+        TapRow(recent, 1);
+        Tap(dialog, 1079);
     });
     scripts.push_back([&](HWND dialog) {
         HWND list = GetDlgItem(dialog, 1006);
@@ -528,13 +557,14 @@ TEST_F(RoutePlanTest, PlanATripEndToEnd) {
     ASSERT_EQ(Routes().HasRoute(), 1);
     EXPECT_GT(Routes().TotalLength(), 0);
     auto saved = Saved();
-    EXPECT_EQ(saved->DestinationCount(), 2);
+    EXPECT_EQ(Names(*saved), Names(Routes()));
+    EXPECT_EQ(saved->DestinationCount(), 4);
     EXPECT_EQ(saved->Avoid().routeMode, 1);
     EXPECT_TRUE(saved->StartChosen());
     EXPECT_EQ(saved->HasRoute(), 1);
     EXPECT_EQ(saved->TotalLength(), Routes().TotalLength());
     EXPECT_EQ(saved->UsedSlotCount(), 0);
-    EXPECT_EQ(std::u16string(saved->Destination(0).name), oldest);
+    EXPECT_EQ(std::u16string(saved->Destination(0).name), u"最近地點");
 }
 
 // From the map view the start and a destination can be shown on the map, which closes the sheet;
