@@ -25,10 +25,9 @@ constexpr UINT kStringTitle = 40251;
 constexpr int kNameChars = 32;  // 31 and the end
 
 // The part of a road name before the first "|", at most 31 characters.
-void NamePart(const WCHAR* name, WCHAR* part) {
-    size_t length = 0;
-    while (length < kNameChars - 1 && name[length] != 0 && name[length] != u'|') ++length;
-    WStrCopyN(part, kNameChars, name, length);
+void NamePart(const WCHAR* name, WCHAR (&part)[kNameChars]) {
+    part[kNameChars - 1] = 0;
+    GetFirstField(name, u'|', part, kNameChars - 1);
 }
 
 }  // namespace

@@ -783,9 +783,9 @@ LRESULT LearnedRoadsPage::OnNotify(NMHDR* header) {
         SearchResult road{};
         if (map->LineInfo(link, &road) == 0) return 0;
         if (info->item.iSubItem == 0) {
-            size_t length = 0;
-            while (length < 63 && road.name[length] != 0 && road.name[length] != u'|') ++length;
-            WStrCopyN(info->item.pszText, capacity, road.name, length);
+            WCHAR name[64] = {};
+            GetFirstField(road.name, u'|', name, 63);
+            WStrCopy(info->item.pszText, capacity, name);
         } else {
             CountyTownText(map, road.county, road.town, info->item.pszText, capacity);
         }
