@@ -96,7 +96,7 @@ inline constexpr int kPoiPharmacy = 44;
 inline constexpr int kPoiEvCharging = 45;
 inline constexpr int kPoiCarWash = 46;
 inline constexpr int kPoiScooterShop = 47;
-inline constexpr int kPoiTypeCount = 48;        // cells the icon strips hold
+inline constexpr int kPoiTypeCount = 48;        // POI cells the icon strips hold
 
 // Area fill patterns: bitmap 180 + n, 12 x 12.
 inline constexpr int kPatternDiagonalHatch = 0;

@@ -9,6 +9,7 @@
 #include "display/DrawHelpers.h"
 #include "display/GdiObjects.h"
 #include "display/LabelOccupancy.h"
+#include "display/MapClasses.h"
 #include "display/MapArrows.h"
 #include "display/MapRenderer.h"
 #include "display/NavigationPanels.h"
@@ -41,6 +42,12 @@ int StripCells(const OwnedBitmap& strip, int cellSize) {
     BITMAP info = {};
     if (!strip || GetObjectW(strip.Get(), sizeof(info), &info) == 0) return 0;
     return info.bmWidth / cellSize;
+}
+
+// The POI icon cells of a strip: the 12-pixel strip goes on with the lists' road and area icons,
+// which are no POI's picture.
+int PoiIconCells(const OwnedBitmap& strip, int cellSize) {
+    return std::min(StripCells(strip, cellSize), kPoiTypeCount);
 }
 
 bool OwnsPoints(const DisplayLists& lists, const MapPoint* points, int count) {
@@ -198,7 +205,7 @@ void DrawPoiIcons(MapRenderer& renderer, HDC dc) {
                                 {dc, renderer.m_poiIcons[1].Get()},
                                 {dc, renderer.m_poiIcons[2].Get()}};
     int cells[3];
-    for (int i = 0; i < 3; ++i) cells[i] = StripCells(renderer.m_poiIcons[i], kPoiCellSizes[i]);
+    for (int i = 0; i < 3; ++i) cells[i] = PoiIconCells(renderer.m_poiIcons[i], kPoiCellSizes[i]);
     int drawn = 0;
     for (int i = 0; i < lists->poiCount; ++i) {
         const PoiDisplayEntry& poi = lists->pois[i];
@@ -229,7 +236,7 @@ void DrawUserPoints(MapRenderer& renderer, HDC dc) {
                                 {dc, renderer.m_poiIcons[1].Get()},
                                 {dc, renderer.m_poiIcons[2].Get()}};
     int cells[3];
-    for (int i = 0; i < 3; ++i) cells[i] = StripCells(renderer.m_poiIcons[i], kPoiCellSizes[i]);
+    for (int i = 0; i < 3; ++i) cells[i] = PoiIconCells(renderer.m_poiIcons[i], kPoiCellSizes[i]);
     const RECT client = renderer.ClientRect();
     for (int i = 0; i < store->Count(); ++i) {
         const MyPoiEntry& entry = store->At(i)->entry;

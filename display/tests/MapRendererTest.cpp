@@ -36,7 +36,7 @@ TEST_F(MapRendererTest, CreateLoadsThePicturesAtTheirCellSizes) {
         LONG width, height;
     };
     const Case cases[] = {
-        {&r.m_poiIcons[0], 6 * kPoiTypeCount, 6}, {&r.m_poiIcons[1], 12 * kPoiTypeCount, 12},
+        {&r.m_poiIcons[0], 6 * kPoiTypeCount, 6}, {&r.m_poiIcons[1], 12 * 60, 12},   // then the lists' road and area icons
         {&r.m_poiIcons[2], 24 * kPoiTypeCount, 24}, {&r.m_iconShadow, 30, 17},
         {&r.m_home, 240, 40},                      {&r.m_flagFirst, 64, 32},
         {&r.m_flagStart, 64, 32},                  {&r.m_flagFurther, 64, 32},

@@ -685,7 +685,7 @@ std::vector<Picture> AllPictures() {
     add(145, "vehicle3d2.bmp", Vehicle3d(2));
     add(151, "panelicons.bmp", PanelIcons());
     add(153, "poi6.bmp", PoiStrip(6));
-    add(154, "poi12.bmp", PoiStrip(12));
+    add(154, "poi12.bmp", ListIconStrip());
     add(155, "poi24.bmp", PoiStrip(24));
     add(156, "iconshadow.bmp", ShadowMask(30, 17));
     add(157, "vehicleshadow.bmp", ShadowMask(42, 15));

@@ -18,6 +18,14 @@ struct Picture {
 Image PoiStrip(int size);
 void DrawPoiIcon(Image& image, int cellX, int size, int type);
 
+// The program's 12 x 12 strip that the result and road lists also use: the POI icons, then from
+// cell 49 one road icon per line class 0 to 9, and an area icon in cell 59.
+inline constexpr int kListFirstRoadIcon = 49;
+inline constexpr int kListRoadClassCount = 10;
+inline constexpr int kListAreaIcon = 59;
+inline constexpr int kListIconCount = 60;
+Image ListIconStrip();
+
 // The splash shown while the program starts (240 x 240, so that it fits every screen shape).
 Image SplashPicture();
 

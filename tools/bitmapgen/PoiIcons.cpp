@@ -366,4 +366,42 @@ Image PoiStrip(int size) {
     return image;
 }
 
+namespace {
+
+// A road seen from above in its class's colour: dark edges, the carriageway and, for the
+// higher classes, a centre line.
+void DrawRoadClassIcon(Image& image, int cellX, int roadClass) {
+    static const Colour kClassColours[kListRoadClassCount] = {
+        {0, 140, 60},   {0, 110, 190}, {210, 40, 40},   {235, 120, 20},  {230, 190, 0},
+        {150, 90, 40},  {120, 120, 120}, {90, 150, 200}, {160, 160, 160}, {200, 200, 200}};
+    Painter p(image, cellX, 0, 0.5);
+    const Colour colour = kClassColours[roadClass];
+    p.RoundRect(0.5, 0.5, 23.5, 23.5, 4.5, Darker(colour, 0.55));
+    p.Rect(7, 0.5, 17, 23.5, colour);
+    if (roadClass < 5) {
+        p.Rect(11, 3, 13, 9, kWhite);
+        p.Rect(11, 15, 13, 21, kWhite);
+    }
+}
+
+// An area: a block with a lighter inside.
+void DrawAreaIcon(Image& image, int cellX) {
+    Painter p(image, cellX, 0, 0.5);
+    p.RoundRect(0.5, 0.5, 23.5, 23.5, 4.5, Colour{70, 120, 70});
+    p.RoundRect(4, 4, 20, 20, 2.5, Colour{150, 205, 150});
+}
+
+}  // namespace
+
+Image ListIconStrip() {
+    constexpr int kSize = 12;
+    Image image(kSize * kListIconCount, kSize, Colour{255, 255, 255});
+    for (int type = 0; type < kPoiTypeCount; ++type) DrawPoiIcon(image, type * kSize, kSize, type);
+    for (int roadClass = 0; roadClass < kListRoadClassCount; ++roadClass) {
+        DrawRoadClassIcon(image, (kListFirstRoadIcon + roadClass) * kSize, roadClass);
+    }
+    DrawAreaIcon(image, kListAreaIcon * kSize);
+    return image;
+}
+
 }  // namespace bitmapgen
