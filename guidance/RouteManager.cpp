@@ -148,10 +148,14 @@ int RouteManager::SnapToRoad(int32_t x, int32_t y, int32_t directionX, int32_t d
 int RouteManager::SetStart(int32_t x, int32_t y, int32_t directionX, int32_t directionY, const WCHAR* name) {
     m_startSet = 1;
     ClearRoute();
-    if (!SnapToRoad(x, y, directionX, directionY, &m_start.snap)) {
-        m_start = RoutePoint{};
+    // Cleared before the snap: the notice of a failure may end the program (a close handled in
+    // its message box deletes the owner of this object), so nothing is written after it.
+    m_start = RoutePoint{};
+    RoadSnap snap{};
+    if (!SnapToRoad(x, y, directionX, directionY, &snap)) {
         return 0;
     }
+    m_start.snap = snap;
     StoreName(m_start.name, name);
     Save();
     return 1;

@@ -200,10 +200,13 @@ void MapPreview::SetRouteEndAtPoint(HWND dialog, int destination) {
         LoadResString(destination != 0 ? kStringDestination : kStringStart, name, 32);
     }
     m_app->m_recent.Add(2, name, point.x, point.y);
+    // A close handled in the message of a point off every road takes the application with it.
+    HWND mainWindow = m_app->m_mainWindow;
     if (destination != 0) {
         m_app->m_routes.AddDestination(point.x, point.y, name);
     } else {
         m_app->m_routes.SetStart(point.x, point.y, name);
     }
+    if (IsWindow(mainWindow) == 0) return;
     RenderAndPaint(dialog);
 }

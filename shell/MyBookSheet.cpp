@@ -411,6 +411,8 @@ void MyBookListDialog::OnCommand(int id) {
             break;
         case kMyBookMenuSetDestination:
         case kMyBookMenuSetStart:
+            if (m_context.recent != nullptr) m_context.recent->Add(2, entry->name, entry->x, entry->y);
+            // Last: a close handled in the message of a point off every road ends the program.
             if (m_context.routes != nullptr) {
                 if (id == kMyBookMenuSetStart) {
                     m_context.routes->SetStart(entry->x, entry->y, entry->name);
@@ -418,7 +420,6 @@ void MyBookListDialog::OnCommand(int id) {
                     m_context.routes->AddDestination(entry->x, entry->y, entry->name);
                 }
             }
-            if (m_context.recent != nullptr) m_context.recent->Add(2, entry->name, entry->x, entry->y);
             break;
         case kMyBookShowOnMap:
         case kMyBookMenuShow:

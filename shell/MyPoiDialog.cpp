@@ -176,12 +176,13 @@ void MyPoiDialog::SetRoutePoint(const MyPoiSlot& place, int destination) {
     GetFirstField(place.entry.name, u'|', name, kRouteNameChars);
     const int32_t x = place.entry.x;
     const int32_t y = place.entry.y;
+    if (m_context->recent != nullptr) m_context->recent->Add(kRouteKind, name, x, y);
+    // Last: a close handled in the message of a point off every road takes the lists with it.
     if (destination != 0) {
         routes->AddDestination(x, y, name);
     } else {
         routes->SetStart(x, y, name);
     }
-    if (m_context->recent != nullptr) m_context->recent->Add(kRouteKind, name, x, y);
     if (m_listMode == 1) PostMessageW(m_owner, WM_ROUTE_POINTS_CHANGED, destination != 0 ? 1 : 0, 0);
     if (m_listMode == 1 || m_listMode == 2) PostMessageW(m_hWnd, WM_COMMAND, IDOK, 0);
 }

@@ -462,10 +462,15 @@ void NaviApp::SetRouteEndAtStylus(int asDestination) {
     }
     const POINT at = StylusMapPoint();
     m_recent.Add(2, name, at.x, at.y);
+    // The message of a point off every road may see the program closed.
+    HWND window = m_mainWindow;
     if (asDestination) {
         m_routes.AddDestination(at.x, at.y, 0, 0, name);
     } else {
         m_routes.SetStart(at.x, at.y, 0, 0, name);
+    }
+    if (Closed(window)) {
+        return;
     }
     Redraw(1);
 }

@@ -71,12 +71,15 @@ void RecentDestinationsDialog::SetRoutePoint(int record, int destination) {
     const RecentDestination& place = *m_context->recent->At(record);
     WCHAR name[kRouteNameChars + 1] = {};
     GetFirstField(place.name, u'|', name, kRouteNameChars);
-    if (destination != 0) {
-        routes->AddDestination(place.x, place.y, name);
-    } else {
-        routes->SetStart(place.x, place.y, name);
-    }
+    const int32_t x = place.x;
+    const int32_t y = place.y;
     m_context->recent->SetKind(record, kChosenKind);
+    // Last: a close handled in the message of a point off every road takes the list with it.
+    if (destination != 0) {
+        routes->AddDestination(x, y, name);
+    } else {
+        routes->SetStart(x, y, name);
+    }
     if (m_mode == 1) PostMessageW(m_owner, WM_ROUTE_POINTS_CHANGED, destination != 0 ? 1 : 0, 0);
     PostMessageW(m_hWnd, WM_COMMAND, IDOK, 0);
 }

@@ -230,6 +230,19 @@ TEST_F(RouteManagerTest, SnapFailuresAreShownOnceAndClearTheStart) {
     EXPECT_EQ(m_snapFailures, 3);
 }
 
+// The notice of a point off every road may end the program and the manager with it (a close
+// handled in its message box): the manager is not touched after it.
+TEST_F(RouteManagerTest, ASnapFailureNoticeMayDeleteTheManager) {
+    for (int destination = 0; destination < 2; ++destination) {
+        auto* manager = new RouteManager;
+        Attach(*manager);
+        manager->SetSnapFailureNotice([](void* context) { delete static_cast<RouteManager*>(context); }, manager);
+        const int set = destination != 0 ? manager->AddDestination(kX0 - 20000000, kY0, 0, 0, u"Nowhere")
+                                         : manager->SetStart(kX0 - 20000000, kY0, 0, 0, u"Nowhere");
+        EXPECT_EQ(set, 0) << destination;
+    }
+}
+
 TEST_F(RouteManagerTest, BuildManeuversResetsTheItemsAndCallsTheClassifier) {
     int calls = 0;
     m_manager.SetManeuverClassifier(

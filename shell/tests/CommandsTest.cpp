@@ -871,3 +871,24 @@ TEST_F(CommandsTest, ACloseInsideTheSnapFailureMessageEndsTheCompute) {
 }
 
 }  // namespace
+
+namespace {
+
+// The start or a destination set at the stylus point cannot be put on a road, and the program is
+// closed from inside that message: the command ends there (the application object went with the
+// window).
+TEST_F(CommandsTest, ACloseInsideTheSnapFailureOfAStylusPointEndsTheCommand) {
+    PutStylus(POINT{120, 160});
+    App().m_routes.SetMap(nullptr);   // no point is on a road
+    const size_t boxes = platform::MessageBoxCalls().size();
+    platform::SetModalStartHook([](HWND, platform::ModalKind kind) {
+        if (kind == platform::ModalKind::MessageBox) platform::RequestClose();
+    });
+    Command(40006);
+    platform::SetModalStartHook({});
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_EQ(frame.App(), nullptr);
+    EXPECT_EQ(platform::MessageBoxCalls().size(), boxes + 1);
+}
+
+}  // namespace
