@@ -149,8 +149,11 @@ INT_PTR ShowFindSheet(HINSTANCE resources, HWND owner, PlacesContext* context, N
     }
     HWND previousOwner = g_owner;
     g_owner = owner;
+    HWND mainWindow = app != nullptr ? app->m_mainWindow : nullptr;
     const INT_PTR result = RunFullScreenSheet(resources, owner, u"Find", records, count, startPage);
     g_owner = previousOwner;
+    // A close handled inside the sheet destroys the main window, the application and the pages.
+    if (app != nullptr && IsWindow(mainWindow) == 0) return result;
 
     if (app != nullptr) app->LeavePreviewMode(context->sheetOpen);
     for (FindPage* page : all) page->m_context = nullptr;

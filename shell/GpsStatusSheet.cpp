@@ -307,6 +307,8 @@ int RunGpsStatusSheet(HWND mainWindow, NaviApp& app) {
     GpsReceiver& receiver = app.m_gps->Receiver();
     receiver.SetDecodeGsvGga(true);
     GpsStatusSheet::Run(app.m_instance, mainWindow, app.m_gps.get());
+    // A close handled inside the sheet takes the application and its receiver with it.
+    if (IsWindow(mainWindow) == 0) return 1;
     receiver.SetDecodeGsvGga(false);
     return 1;
 }

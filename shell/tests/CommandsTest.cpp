@@ -892,3 +892,25 @@ TEST_F(CommandsTest, ACloseInsideTheSnapFailureOfAStylusPointEndsTheCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program closed from inside a screen a command opens: the command ends with the screen,
+// touching nothing of the application object (nor what it owned) after it.
+void CloseInside(CommandsTest& test, int command, platform::ModalKind screen) {
+    platform::SetModalStartHook([screen](HWND, platform::ModalKind kind) {
+        if (kind == screen) platform::RequestClose();
+    });
+    test.Command(command);
+    platform::SetModalStartHook({});
+    EXPECT_FALSE(IsWindow(test.main));
+    EXPECT_EQ(test.frame.App(), nullptr);
+}
+
+TEST_F(CommandsTest, ACloseInsideTheFindSheetEndsTheCommand) { CloseInside(*this, 1006, platform::ModalKind::PropertySheet); }
+
+TEST_F(CommandsTest, ACloseInsideTheGpsStatusSheetEndsTheCommand) {
+    CloseInside(*this, kCmdGpsStatus, platform::ModalKind::PropertySheet);
+}
+
+}  // namespace
