@@ -307,7 +307,8 @@ void NaviApp::DrawImageButton(const DRAWITEMSTRUCT* item) {
 }
 
 void NaviApp::DrawItineraryRow(const DRAWITEMSTRUCT* item) {
-    if (item == nullptr || !m_routes.HasRoute() || !m_instructions) {
+    // Rows marked for a rebuild point into the manoeuvres of a route that is gone.
+    if (item == nullptr || !m_routes.HasRoute() || !m_instructions || m_instructions->m_rebuild != 0) {
         return;
     }
     const InstructionList& list = *m_instructions;

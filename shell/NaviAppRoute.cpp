@@ -42,6 +42,8 @@ int NaviApp::CalculateRoute(int showErrors) {
     // A close handled inside a message box (the start's snap failure within the compute, or
     // the failure below) deletes this object: nothing of it is touched then.
     HWND window = m_mainWindow;
+    // The route list's rows are of the route replaced here (it may be drawn in the messages).
+    MarkInstructionsForRebuild();
     const int result = m_routes.Compute();
     SetCursor(held != nullptr ? held : LoadCursorW(nullptr, IDC_ARROW));
     if (IsWindow(window) == 0) {
@@ -60,7 +62,6 @@ int NaviApp::CalculateRoute(int showErrors) {
     }
     m_snapFailureShown = false;
     m_renderer.ViewChanged();
-    MarkInstructionsForRebuild();
     m_busy = 0;
     return result == 1 ? 1 : 0;
 }

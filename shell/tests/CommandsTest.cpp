@@ -811,6 +811,15 @@ TEST_F(CommandsTest, OwnerDrawnImageButtonAndItineraryRows) {
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     App().DrawItineraryRow(&item);
     EXPECT_EQ(GetPixel(dc, 59, 45), RGB(0, 0, 0));
+    // The route computed again: the rows point into the manoeuvres it replaced, and none is
+    // drawn until the list is built again.
+    item.itemID = static_cast<UINT>(road) - static_cast<UINT>(std::max(list.Current(), 0));
+    ASSERT_EQ(App().CalculateRoute(0), 1);
+    App().DrawItineraryRow(&item);
+    EXPECT_EQ(GetPixel(dc, 59, 45), RGB(0, 0, 0)) << "nothing drawn";
+    App().RefreshItinerary();
+    App().DrawItineraryRow(&item);
+    EXPECT_EQ(GetPixel(dc, 59, 45), RGB(255, 255, 255));
     SelectObject(dc, held);
     DeleteObject(bitmap);
     DeleteDC(dc);
@@ -914,3 +923,4 @@ TEST_F(CommandsTest, ACloseInsideTheGpsStatusSheetEndsTheCommand) {
 }
 
 }  // namespace
+
