@@ -5,7 +5,8 @@
 // sanitizer reports; it is skipped unless seeds are named. Run it in the sanitizer build:
 //   TARVOMA_MONKEY_SEEDS=1-200 build-asan/shell/shell_tests --gtest_filter='Monkey.*'
 // with TARVOMA_MONKEY_STEPS=300 (steps a seed) and TARVOMA_MONKEY_TRACE=1 if wished.
-// TRACE prints every action to stderr, so the last lines before a report show how it came.
+// TRACE prints every action to stderr, so the last lines before a report show how it came; with
+// ASAN_OPTIONS=handle_abort=1 a hang (a minute without progress) prints the UI thread's stack.
 
 #include <gtest/gtest.h>
 
@@ -237,7 +238,9 @@ private:
             case platform::ModalKind::PopupMenu:
                 for (int i = Pick(4); i > 0; --i) PostMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
                 Trace("popup menu");
-                PostMessageW(window, WM_KEYDOWN, Chance(60) ? VK_RETURN : VK_ESCAPE, 0);
+                // Enter on a grayed item leaves the menu open: Escape after it ends it.
+                if (Chance(60)) PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
+                PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
                 break;
             case platform::ModalKind::Dialog:
             case platform::ModalKind::PropertySheet:
