@@ -949,7 +949,13 @@ void NaviApp::OnStylusDown(HWND window, int x, int y) {
         return;
     }
     if (m_mapSubState == 0 && TapAndHold()) {
+        // The command chosen runs inside the menu: a close in its dialog or message takes this
+        // object with the main window.
+        HWND mainWindow = m_mainWindow;
         ShowContextMenu(window, x, y);
+        if (IsWindow(mainWindow) == 0) {
+            return;
+        }
         m_mapSubState = 0;
         return;
     }

@@ -924,3 +924,24 @@ TEST_F(CommandsTest, ACloseInsideTheGpsStatusSheetEndsTheCommand) {
 
 }  // namespace
 
+namespace {
+
+// A command of the tap-and-hold menu closes the program (from inside the message of a start off
+// every road): the hold that opened the menu ends there.
+TEST_F(CommandsTest, ACloseInsideACommandOfTheTapAndHoldMenuEndsTheHold) {
+    App().m_routes.SetMap(nullptr);
+    platform::ScriptPopupMenuAnswers({40006});
+    platform::SetModalStartHook([](HWND, platform::ModalKind kind) {
+        if (kind == platform::ModalKind::GestureWait) platform::AdvanceClock(1500);
+        if (kind == platform::ModalKind::MessageBox) platform::RequestClose();
+    });
+    platform::InjectStylusDown(120, 160);
+    platform::PumpMessages();
+    platform::SetModalStartHook({});
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_EQ(frame.App(), nullptr);
+    ASSERT_EQ(platform::PopupMenuCalls().size(), 1u);
+    EXPECT_EQ(platform::PopupMenuCalls()[0].result, 40006u);
+}
+
+}  // namespace
