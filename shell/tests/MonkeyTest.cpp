@@ -4,7 +4,8 @@
 // simulated GPS drive now and then and a route simulation. It looks for crashes, hangs and
 // sanitizer reports; it is skipped unless seeds are named. Run it in the sanitizer build:
 //   TARVOMA_MONKEY_SEEDS=1-200 build-asan/shell/shell_tests --gtest_filter='Monkey.*'
-// with TARVOMA_MONKEY_STEPS=300 (steps a seed) and TARVOMA_MONKEY_TRACE=1 if wished.
+// with TARVOMA_MONKEY_STEPS=300 (steps a seed), TARVOMA_MONKEY_CLOSES=3 (percent of modal windows
+// the program is closed inside) and TARVOMA_MONKEY_TRACE=1 if wished.
 // TRACE prints every action to stderr, so the last lines before a report show how it came; with
 // ASAN_OPTIONS=handle_abort=1 a hang (a minute without progress) prints the UI thread's stack.
 
@@ -99,7 +100,7 @@ private:
     // One of the input kinds a user has, at a random place in `window` (the screen for none).
     void InputAction(HWND window) {
         const POINT at = RandomPointIn(window);
-        switch (Pick(7)) {
+        switch (Pick(8)) {
             case 0:
             case 1:
                 Trace("tap", at.x, at.y);
@@ -136,6 +137,12 @@ private:
                 platform::InjectTextUtf8(kTexts[text]);
                 break;
             }
+            case 6: {
+                const ScreenShape shape = kShapes[Pick(std::size(kShapes))];
+                Trace("screen", shape.width, shape.height);
+                platform::SetScreenSize(shape.width, shape.height);
+                break;
+            }
             default: {
                 const DWORD ms = static_cast<DWORD>(Pick(3000));
                 Trace("clock", static_cast<long>(ms));
@@ -158,9 +165,14 @@ private:
         } else if (kind < 90) {
             DriveGps();
         } else if (kind < 93) {
-            const ScreenShape shape = kShapes[Pick(std::size(kShapes))];
-            Trace("screen", shape.width, shape.height);
-            platform::SetScreenSize(shape.width, shape.height);
+            // Far from every road, where route points cannot be put.
+            NaviApp* app = m_frame.App();
+            if (app != nullptr && app->HasMap()) {
+                const MapHeader& header = app->m_map->Header();
+                Trace("wander");
+                app->SetCenter(header.originX + (Chance(50) ? 3000000 : -3000000), header.originY);
+                app->Redraw(2);
+            }
         } else if (kind < 96) {
             Trace("route points changed");
             SendMessageW(m_main, WM_ROUTE_POINTS_CHANGED, static_cast<WPARAM>(Pick(3)), 0);
@@ -222,7 +234,7 @@ private:
                 }
                 break;
             case platform::ModalKind::MessageBox:
-                if (Chance(3)) {
+                if (Chance(m_closeChance)) {
                     Trace("close in message box");
                     platform::RequestClose();
                 } else {
@@ -258,7 +270,7 @@ private:
                         platform::PumpMessages();
                     }
                 }
-                if (Chance(2)) {
+                if (Chance(m_closeChance)) {
                     Trace("close in dialog");
                     platform::RequestClose();
                 } else if (IsWindow(window)) {
@@ -294,6 +306,8 @@ private:
     int32_t m_carX = 0;
     int32_t m_carY = 0;
     int m_heading = 0;
+    // Percent of modal windows the program is closed inside.
+    int m_closeChance = std::getenv("TARVOMA_MONKEY_CLOSES") != nullptr ? std::atoi(std::getenv("TARVOMA_MONKEY_CLOSES")) : 3;
 };
 
 // A run that makes no progress for a minute is a hang: the UI thread is stopped with its stack.
