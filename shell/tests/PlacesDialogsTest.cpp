@@ -205,6 +205,29 @@ protected:
         return RunScripted([&] { return static_cast<INT_PTR>(RunRecentDialog(main, context, mode)); }, std::move(scripts));
     }
 
+    // The start chosen in a places dialog cannot be put on a road, and the program is closed
+    // from inside that message (the notice ends it here as that close would: the main window,
+    // then the application): the dialog touches nothing of the application after it.
+    void CloseInsideTheStartMessage(bool recent, int button) {
+        app->m_recent.Add(1, u"舊地", 121500000, 25040000);
+        KeepThreePlaces();
+        app->m_routes.SetMap(nullptr);   // no point is on a road
+        app->m_routes.SetSnapFailureNotice(
+            [](void* test) {
+                auto& t = *static_cast<PlacesDialogsTest*>(test);
+                DestroyWindow(t.main);
+                t.app.reset();
+            },
+            this);
+        PlacesContext context = Context();
+        const auto script = [&](HWND dialog) {
+            TapRow(dialog, 0);
+            TapControl(dialog, button);
+        };
+        recent ? RunRecent(context, 1, {script}) : RunMyPoi(context, 1, {script});
+        EXPECT_EQ(app, nullptr);
+    }
+
     static POINT ControlCentre(HWND dialog, int id) {
         RECT r{};
         GetWindowRect(GetDlgItem(dialog, id), &r);
@@ -699,6 +722,18 @@ TEST(PlacesDialogsPicturesTest, EveryDialogFitsEveryShape) {
         platform::SetModalStartHook({});
         EXPECT_EQ(shots, 4);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlacesDialogsTest, ACloseInsideTheMessageOfAStartOffTheRoadsEndsTheRecentDestinations) {
+    CloseInsideTheStartMessage(true, kRecentStartButton);
+}
+
+TEST_F(PlacesDialogsTest, ACloseInsideTheMessageOfAStartOffTheRoadsEndsMyPoi) {
+    CloseInsideTheStartMessage(false, kPlaceStartButton);
 }
 
 }  // namespace
