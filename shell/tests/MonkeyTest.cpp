@@ -5,7 +5,8 @@
 // sanitizer reports; it is skipped unless seeds are named. Run it in the sanitizer build:
 //   TARVOMA_MONKEY_SEEDS=1-200 build-asan/shell/shell_tests --gtest_filter='Monkey.*'
 // with TARVOMA_MONKEY_STEPS=300 (steps a seed), TARVOMA_MONKEY_CLOSES=3 (percent of modal windows
-// the program is closed inside) and TARVOMA_MONKEY_TRACE=1 if wished.
+// the program is closed inside), TARVOMA_MONKEY_SPARE="Route Plan" (titles of windows not to close
+// inside) and TARVOMA_MONKEY_TRACE=1 if wished.
 // TRACE prints every action to stderr, so the last lines before a report show how it came; with
 // ASAN_OPTIONS=handle_abort=1 a hang (a minute without progress) prints the UI thread's stack.
 
@@ -270,7 +271,7 @@ private:
                         platform::PumpMessages();
                     }
                 }
-                if (Chance(m_closeChance)) {
+                if (Chance(m_closeChance) && !Spared(window)) {
                     Trace("close in dialog");
                     platform::RequestClose();
                 } else if (IsWindow(window)) {
@@ -279,6 +280,18 @@ private:
                 break;
         }
         --m_depth;
+    }
+
+    // A window named in TARVOMA_MONKEY_SPARE (its title) is not closed inside: a known fault
+    // there stops hiding the others.
+    static bool Spared(HWND window) {
+        const char* spared = std::getenv("TARVOMA_MONKEY_SPARE");
+        if (spared == nullptr) return false;
+        WCHAR title[64] = {};
+        GetWindowTextW(window, title, 64);
+        std::string text;
+        for (const WCHAR* c = title; *c != 0; ++c) text += static_cast<char>(*c < 128 ? *c : '?');
+        return !text.empty() && std::string(spared).find(text) != std::string::npos;
     }
 
     void EndModal(HWND window, platform::ModalKind kind) {
