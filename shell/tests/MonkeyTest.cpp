@@ -235,7 +235,7 @@ private:
                 }
                 break;
             case platform::ModalKind::MessageBox:
-                if (Chance(m_closeChance)) {
+                if (Chance(m_closeChance) && m_spared == 0) {
                     Trace("close in message box");
                     platform::RequestClose();
                 } else {
@@ -258,6 +258,7 @@ private:
             case platform::ModalKind::Dialog:
             case platform::ModalKind::PropertySheet:
                 Trace(kind == platform::ModalKind::Dialog ? "dialog" : "sheet", GetDlgCtrlID(window));
+                m_spared += Spared(window) ? 1 : 0;
                 if (m_depth <= 3) {
                     platform::PumpMessages();
                     for (int i = Pick(8); i > 0 && IsWindow(window); --i) {
@@ -271,7 +272,8 @@ private:
                         platform::PumpMessages();
                     }
                 }
-                if (Chance(m_closeChance) && !Spared(window)) {
+                m_spared -= Spared(window) ? 1 : 0;
+                if (Chance(m_closeChance) && m_spared == 0 && !Spared(window)) {
                     Trace("close in dialog");
                     platform::RequestClose();
                 } else if (IsWindow(window)) {
@@ -282,7 +284,7 @@ private:
         --m_depth;
     }
 
-    // A window named in TARVOMA_MONKEY_SPARE (its title) is not closed inside: a known fault
+    // Nothing inside a window named in TARVOMA_MONKEY_SPARE (its title) closes: a known fault
     // there stops hiding the others.
     static bool Spared(HWND window) {
         const char* spared = std::getenv("TARVOMA_MONKEY_SPARE");
@@ -315,6 +317,7 @@ private:
     int m_step = 0;
     int m_depth = 0;
     bool m_holding = false;
+    int m_spared = 0;   // spared windows open around the current one
     int m_driveLeft = 0;
     int32_t m_carX = 0;
     int32_t m_carY = 0;
