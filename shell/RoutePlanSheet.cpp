@@ -864,10 +864,13 @@ INT_PTR ShowRoutePlanSheet(HINSTANCE resources, HWND owner, PlacesContext* conte
     const UINT first = static_cast<UINT>(startPage >= 0 && startPage < kPageCount ? startPage : 0);
     HWND previousOwner = g_owner;
     g_owner = owner;
+    HWND mainWindow = app != nullptr ? app->m_mainWindow : nullptr;
     const INT_PTR result = RunFullScreenSheet(resources, owner, u"Route Plan", records, kPageCount, first);
     g_owner = previousOwner;
 
-    if (app != nullptr) app->LeavePreviewMode(context->sheetOpen);
+    // A close handled inside the sheet destroys the main window and the application with its
+    // places context: only the pages' own pointers are reset then.
+    if (app != nullptr && IsWindow(mainWindow) != 0) app->LeavePreviewMode(context->sheetOpen);
     for (FindPage* page : all) page->m_context = nullptr;
     pages.points.m_avoidRoads = nullptr;
     pages.learned.m_preview = nullptr;

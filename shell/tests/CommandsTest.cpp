@@ -918,6 +918,10 @@ void CloseInside(CommandsTest& test, int command, platform::ModalKind screen) {
 
 TEST_F(CommandsTest, ACloseInsideTheFindSheetEndsTheCommand) { CloseInside(*this, 1006, platform::ModalKind::PropertySheet); }
 
+TEST_F(CommandsTest, ACloseInsideTheRoutePlanSheetEndsTheCommand) {
+    CloseInside(*this, 42013, platform::ModalKind::PropertySheet);
+}
+
 TEST_F(CommandsTest, ACloseInsideTheGpsStatusSheetEndsTheCommand) {
     CloseInside(*this, kCmdGpsStatus, platform::ModalKind::PropertySheet);
 }
