@@ -20,7 +20,6 @@ namespace {
 constexpr int kLargeIconBitmap = 160;
 constexpr int kSmallIconBitmap = 161;
 constexpr UINT kButtonStrip = 202;
-constexpr int kPoiTableKind = 0;
 constexpr UINT kStringAllCategories = 40021;
 constexpr UINT kStringIconView = 40058;
 constexpr UINT kStringListView = 40059;

@@ -78,7 +78,6 @@ constexpr int kStripButtonHeight = 34;
 constexpr int kDestinationCell = 30;
 constexpr int kNoSymbolCell = 38;
 constexpr int kSymbolSize = 32;
-constexpr BYTE kPlaceKind = 3;
 
 RoutePlanPages g_pages;
 HWND g_owner = nullptr;
