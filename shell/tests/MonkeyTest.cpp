@@ -249,11 +249,13 @@ private:
                 }
                 break;
             case platform::ModalKind::PopupMenu:
-                for (int i = Pick(4); i > 0; --i) PostMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
+                // Keys typed, not posted to this popup: a submenu opened by Enter takes the keys
+                // still queued, and keys posted to it would die with it and leave this one open.
+                for (int i = Pick(4); i > 0; --i) platform::InjectKeyPress(VK_DOWN);
                 Trace("popup menu");
                 // Enter on a grayed item leaves the menu open: Escape after it ends it.
-                if (Chance(60)) PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
-                PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+                if (Chance(60)) platform::InjectKeyPress(VK_RETURN);
+                platform::InjectKeyPress(VK_ESCAPE);
                 break;
             case platform::ModalKind::Dialog:
             case platform::ModalKind::PropertySheet:
