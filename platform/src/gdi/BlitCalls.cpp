@@ -154,11 +154,6 @@ bool Prepare(DeviceContext& dc, int x, int y, int w, int h, DeviceContext* sourc
     return true;
 }
 
-DeviceContext* PaintableDC(HDC handle) {
-    DeviceContext* dc = LookupDC(handle);
-    return dc && dc->Target() ? dc : nullptr;
-}
-
 BOOL StretchCommon(HDC destination, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
                    DWORD rop) {
     GdiLock lock(GdiMutex());

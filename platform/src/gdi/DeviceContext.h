@@ -136,4 +136,11 @@ private:
     RECT m_bounds{0, 0, 0, 0};
 };
 
+// The device context behind a handle when it has a bitmap to paint on; null otherwise. The
+// caller holds GdiLock.
+inline DeviceContext* PaintableDC(HDC handle) {
+    DeviceContext* dc = LookupDC(handle);
+    return dc && dc->Target() ? dc : nullptr;
+}
+
 }  // namespace platform::gdi

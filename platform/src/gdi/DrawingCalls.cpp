@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "gdi/DeviceContext.h"
 #include "gdi/Raster.h"
 
 using namespace platform::gdi;
@@ -14,11 +15,6 @@ const std::vector<POINT>& ToTarget(const DeviceContext& dc, const POINT* points,
     converted.resize(size_t(count));
     for (int i = 0; i < count; ++i) converted[size_t(i)] = dc.ToTarget(points[i].x, points[i].y);
     return converted;
-}
-
-DeviceContext* PaintableDC(HDC handle) {
-    DeviceContext* dc = LookupDC(handle);
-    return dc && dc->Target() ? dc : nullptr;
 }
 
 bool InsideClip(DeviceContext& dc, int x, int y) {
