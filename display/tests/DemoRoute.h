@@ -39,3 +39,13 @@ inline FixRecord DemoFix(int32_t x, int32_t y, int32_t road, int32_t remaining) 
     fix.matchedX = x, fix.matchedY = y;
     return fix;
 }
+
+// The three screen shapes the pictures are drawn on: file name part, resource library suffix,
+// size and the shape number the renderer takes.
+struct DemoScreenShape {
+    const char* name;
+    const char* library;
+    int width, height, shape;
+};
+inline constexpr DemoScreenShape kDemoScreenShapes[] = {
+    {"portrait", "P", 240, 320, 0}, {"landscape", "L", 320, 240, 1}, {"square", "S", 240, 240, 2}};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "platform/tests/BuildKind.h"
@@ -52,16 +53,10 @@ std::vector<COLORREF> ScreenPixels(int w, int h) {
 TEST(NavigationPictures, DemoRouteOnEveryScreenShapeByDayAndNight) {
     const mapwriter::MapModel& model = citymap::DemoMapModel();
     ASSERT_FALSE(model.sections.empty());
-    struct Shape {
-        const char* name;
-        const char* library;
-        int width, height, shape;
-    };
-    const Shape shapes[] = {{"portrait", "P", 240, 320, 0}, {"landscape", "L", 320, 240, 1}, {"square", "S", 240, 240, 2}};
     // Debug and sanitizer builds draw the portrait screen only, to stay quick.
-    const size_t shapeCount = kOptimisedBuild ? 3 : 1;
+    const size_t shapeCount = kOptimisedBuild ? std::size(kDemoScreenShapes) : 1;
     for (size_t s = 0; s < shapeCount; ++s) {
-        const Shape& shape = shapes[s];
+        const DemoScreenShape& shape = kDemoScreenShapes[s];
         SCOPED_TRACE(shape.name);
         PlanViewScene scene(shape.width, shape.height);
         ASSERT_TRUE(scene.LoadStandardProfile()) << scene.m_error;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,15 +27,10 @@ namespace {
 TEST(PerspectivePictures, DemoRouteOnEveryScreenShapeByDayAndNight) {
     const mapwriter::MapModel& model = citymap::DemoMapModel();
     ASSERT_FALSE(model.sections.empty());
-    struct Shape {
-        const char* name;
-        int width, height, shape;
-    };
-    const Shape shapes[] = {{"portrait", 240, 320, 0}, {"landscape", 320, 240, 1}, {"square", 240, 240, 2}};
     // Debug and sanitizer builds draw the portrait screen only, to stay quick.
-    const size_t shapeCount = kOptimisedBuild ? 3 : 1;
+    const size_t shapeCount = kOptimisedBuild ? std::size(kDemoScreenShapes) : 1;
     for (size_t s = 0; s < shapeCount; ++s) {
-        const Shape& shape = shapes[s];
+        const DemoScreenShape& shape = kDemoScreenShapes[s];
         SCOPED_TRACE(shape.name);
         PlanViewScene scene(shape.width, shape.height);
         ASSERT_TRUE(scene.LoadStandardProfile()) << scene.m_error;
