@@ -91,6 +91,13 @@ int GpsManager::LockRead() {
     return m_lock->AcquireRead();
 }
 
+bool GpsManager::CopySlot(GpsSampleSlot* out) {
+    if (!LockRead()) return false;
+    *out = m_slot;
+    Unlock();
+    return true;
+}
+
 int GpsManager::LockWrite() {
     if (!EnsureLock()) return 0;
     return m_lock->AcquireWrite();

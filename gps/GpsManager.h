@@ -33,6 +33,9 @@ public:
     void Unlock();
     // Read under LockRead.
     const GpsSampleSlot& Slot() const { return m_slot; }
+    // A copy of the slot taken under the read lock; false (and `out` untouched) when the lock
+    // cannot be had.
+    bool CopySlot(GpsSampleSlot* out);
     // Read under LockRead, like the slot: the reader thread writes it under the write side.
     DWORD LastPublicationTick() const { return m_publicationTick; }
 

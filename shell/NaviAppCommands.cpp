@@ -313,11 +313,11 @@ int NaviApp::AskToClearRoute(int commandOnYes) {
 }
 
 void NaviApp::KeepPositionAsPlace() {
-    if (!m_gps || m_gps->LockRead() == 0) {
+    GpsSampleSlot slot{};
+    if (!m_gps || !m_gps->CopySlot(&slot)) {
         return;
     }
-    const GpsSample sample = m_gps->Slot().sample;
-    m_gps->Unlock();
+    const GpsSample& sample = slot.sample;
     if (sample.status != 'A') {
         return;
     }

@@ -48,10 +48,7 @@ void NaviApp::SpeakCurrentLocation() {
     WCHAR sentence[kLocationSentenceChars] = {};
     if (m_runMode == kRunNavigationView) {
         GpsSampleSlot slot{};
-        if (m_gps && m_gps->LockRead()) {
-            slot = m_gps->Slot();
-            m_gps->Unlock();
-        }
+        if (m_gps) m_gps->CopySlot(&slot);
         SearchResult road{};
         const bool matched = MatchedRoadRecord(&road);
         NavigationLocation location{};

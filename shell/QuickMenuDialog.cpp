@@ -21,10 +21,9 @@ int SlotOf(int control) {
 }  // namespace
 
 char PublishedGpsStatus(GpsManager* gps) {
-    if (gps == nullptr || !gps->LockRead()) return 'V';
-    const char status = gps->Slot().sample.status;
-    gps->Unlock();
-    return status;
+    GpsSampleSlot slot{};
+    if (gps == nullptr || !gps->CopySlot(&slot)) return 'V';
+    return slot.sample.status;
 }
 
 SIZE BitmapSize(HBITMAP bitmap) {
